@@ -1,0 +1,7 @@
+#include "RunGuard.h"
+
+#include "Progress.h"
+
+bool RunBlocksCommands() {
+    return ProgressIsRunning();
+}

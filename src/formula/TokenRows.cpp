@@ -1,0 +1,28 @@
+#include "TokenRows.h"
+
+#include "ExcelFormula.h"
+
+const QStringList& tokenRowHeaders() {
+    static const QStringList headers = {
+        QStringLiteral("Index"), QStringLiteral("Type"),       QStringLiteral("Subtype"),
+        QStringLiteral("Token"), QStringLiteral("Token Tree"),
+    };
+    return headers;
+}
+
+std::vector<TokenRow> tokenRows(const TExcelFormula& formula) {
+    std::vector<TokenRow> rows;
+    rows.reserve(formula.Tokens().size());
+    int level = 0;
+    for (const auto& token : formula.Tokens()) {
+        if (token->TokSubType() == enStop && level > 0)
+            --level;
+        QString tree =
+            QStringLiteral("|") + QStringLiteral(" |").repeated(level) + token->TokValue();
+        rows.push_back({static_cast<int>(rows.size()) + 1, token->GetTokenTypeString(),
+                        token->GetTokenSubTypeString(), token->TokValue(), std::move(tree)});
+        if (token->TokSubType() == enStart)
+            ++level;
+    }
+    return rows;
+}

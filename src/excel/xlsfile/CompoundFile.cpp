@@ -1,0 +1,102 @@
+#include "CompoundFile.h"
+
+#include "ByteReader.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-utils.h>
+#include <mutex>
+
+namespace xlsfile {
+
+namespace {
+
+bool isStorage(GsfInput* input) {
+    return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0;
+}
+
+// Index of the child named `name` (case-insensitive), or -1.
+int childIndex(GsfInfile* storage, const QString& name) {
+    const int count = gsf_infile_num_children(storage);
+    for (int i = 0; i < count; ++i) {
+        const char* childName = gsf_infile_name_by_index(storage, i);
+        if (childName && QString::fromUtf8(childName).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CompoundFile::CompoundFile(QByteArrayView bytes) : m_fileSize(bytes.size()) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { gsf_init(); });
+    m_input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
+                                   gsf_off_t(bytes.size()), FALSE);
+    m_root = m_input ? gsf_infile_msole_new(m_input, nullptr) : nullptr;
+    if (!m_root) {
+        if (m_input)
+            g_object_unref(m_input);
+        throw FormatError{QStringLiteral("der Aufbau der Verbunddatei ist fehlerhaft")};
+    }
+}
+
+CompoundFile::~CompoundFile() {
+    g_object_unref(m_root);
+    g_object_unref(m_input);
+}
+
+bool CompoundFile::hasStorage(const QStringList& path) const {
+    GsfInput* entry = open(path);
+    const bool found = entry && isStorage(entry);
+    if (entry)
+        g_object_unref(entry);
+    return found;
+}
+
+bool CompoundFile::hasStream(const QStringList& path) const {
+    GsfInput* entry = open(path);
+    const bool found = entry && !isStorage(entry);
+    if (entry)
+        g_object_unref(entry);
+    return found;
+}
+
+std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) const {
+    GsfInput* entry = open(path);
+    if (!entry)
+        return std::nullopt;
+    if (isStorage(entry)) {
+        g_object_unref(entry);
+        return std::nullopt;
+    }
+    const gsf_off_t size = gsf_input_size(entry);
+    if (size < 0 || size > m_fileSize) {
+        g_object_unref(entry);
+        throw FormatError{QStringLiteral("ein Datenstrom ist größer als die ganze Datei")};
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const bool read =
+        size == 0 || gsf_input_read(entry, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
+    g_object_unref(entry);
+    if (!read)
+        throw FormatError{QStringLiteral("ein Datenstrom der Verbunddatei ist nicht lesbar")};
+    return bytes;
+}
+
+GsfInput* CompoundFile::open(const QStringList& path) const {
+    GsfInput* current = GSF_INPUT(g_object_ref(m_root));
+    for (const QString& name : path) {
+        const int index = isStorage(current) ? childIndex(GSF_INFILE(current), name) : -1;
+        GsfInput* child =
+            index >= 0 ? gsf_infile_child_by_index(GSF_INFILE(current), index) : nullptr;
+        g_object_unref(current);
+        if (!child)
+            return nullptr;
+        current = child;
+    }
+    return current;
+}
+
+} // namespace xlsfile

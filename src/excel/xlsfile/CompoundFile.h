@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+
+typedef struct _GsfInput GsfInput;
+typedef struct _GsfInfile GsfInfile;
+
+namespace xlsfile {
+
+// A read-only view of an OLE compound file in memory (libgsf). The bytes must outlive it.
+// Entry names compare without regard to case, as in the compound file format.
+class CompoundFile {
+public:
+    // Throws FormatError when libgsf cannot read the compound file structure.
+    explicit CompoundFile(QByteArrayView bytes);
+    ~CompoundFile();
+    CompoundFile(const CompoundFile&) = delete;
+    CompoundFile& operator=(const CompoundFile&) = delete;
+
+    bool hasStorage(const QStringList& path) const;
+    bool hasStream(const QStringList& path) const;
+
+    // The stream's bytes, nullopt when there is no such stream. Throws FormatError when it cannot
+    // be read or claims to be larger than the whole file.
+    std::optional<QByteArray> readStream(const QStringList& path) const;
+
+private:
+    GsfInput* open(const QStringList& path) const; // a new reference, or null
+
+    qsizetype m_fileSize;
+    GsfInput* m_input;
+    GsfInfile* m_root;
+};
+
+} // namespace xlsfile

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "XlsFileError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Facts about an .xls workbook that LibreOffice does not keep, read from the file itself.
+// Reads Excel 97-2003 (BIFF8, stream "Workbook") and Excel 5.0/95 (BIFF5/BIFF7, stream "Book")
+// workbooks; Excel 2.x to 4.0 files are refused with a clear message.
+namespace xlsfile {
+
+enum class SheetKind { Worksheet, Chart, Dialog, Macro, VBModule };
+
+// A cell whose kind LibreOffice blurs: an error cached for a formula, or a logical or error
+// constant (LibreOffice turns a logical constant into the formula =TRUE()).
+struct CellFact {
+    enum Kind { CachedFormulaError, LogicalConstant, ErrorConstant };
+    int row = 0;    // 1-based
+    int column = 0; // 1-based
+    Kind kind = CachedFormulaError;
+    int value =
+        0; // error: 2000 + Excel's error byte, as CVErr gives it (#DIV/0! 2007); logical: 0 or 1
+};
+
+struct SheetFact {
+    QString name;
+    SheetKind kind = SheetKind::Worksheet;
+    int visibility = 0; // 0 visible, 1 hidden, 2 very hidden
+    QString codeName;
+    QList<CellFact> cells; // in file order (row by row)
+};
+
+struct NameFact {
+    QString name;   // without sheet prefix; built-in names as "Print_Area", "_FilterDatabase", ...
+    int sheetScope; // 0 workbook, else the 1-based index into XlsFacts::sheets
+    int macroType;  // -4142 none, 1 function, 2 command, 3 not XLM (a VBA procedure)
+    bool hidden;
+    bool builtin;
+};
+
+// As the VBA editor's References show them. Guid is "{0002E157-0000-0000-C000-000000000046}"
+// (braces, upper case), empty for a reference to another VBA project.
+struct ReferenceFact {
+    QString name;
+    QString guid;
+    int major;
+    int minor;
+};
+
+struct ModuleFact {
+    QString name;
+    int type;       // 1 standard, 2 class, 3 form, 100 document (11 designer is never reported)
+    QString source; // the text as stored, Attribute lines included, CR LF line ends
+};
+
+struct XlsFacts {
+    int biffVersion = 8; // 8 for Excel 97-2003, 5 for Excel 5.0/95
+    QString workbookCodeName;
+    QList<SheetFact> sheets; // tab order
+    QList<NameFact> names;   // file order
+    bool hasVbaProject = false;
+    QString vbaProblem; // why the VBA project could not be read (German); empty when it was
+    QList<ReferenceFact> references;
+    QList<ModuleFact> modules;
+};
+
+// Throws XlsFileError.
+XlsFacts readXlsFacts(const QByteArray& bytes);
+
+// Reads the file read-only (no lock, no write, nothing created beside it). Throws XlsFileError.
+XlsFacts readXlsFactsFromFile(const QString& path);
+
+} // namespace xlsfile

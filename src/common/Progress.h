@@ -31,6 +31,8 @@ public:
     void AddSubGetan(int i_iAddArbeitGetan);
 
     bool isRunning() const { return m_lIsRunning; }
+    // Escape does not hide a running dialog.
+    void reject() override;
 
     // Client heights with and without the lower part.
     int heightWithSub() const;
@@ -39,7 +41,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void repaintIfRunning();

@@ -247,6 +247,11 @@ QByteArray compressOvba(const QByteArray& data, Chunks chunks) {
             }
             body[flagAt] = char(flags);
         }
+        if (body.size() + 2 > chunkSize + 2) { // no gain: stored raw, as Office does
+            Q_ASSERT(chunk.size() == chunkSize);
+            out += u16(0x3FFF) + chunk;
+            continue;
+        }
         out += u16(quint16(0xB000 | (body.size() + 2 - 3))) + body;
     }
     return out;

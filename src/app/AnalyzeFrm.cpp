@@ -1,0 +1,573 @@
+#include "AnalyzeFrm.h"
+
+#include "ChartsList.h"
+#include "Common.h"
+#include "ControlsList.h"
+#include "ExcelHandler.h"
+#include "FormelnList.h"
+#include "HandlerGuard.h"
+#include "LampPictures.h"
+#include "NamenList.h"
+#include "ProtocolMemo.h"
+#include "RadioGroup.h"
+#include "ReportListView.h"
+#include "RunGuard.h"
+#include "ShapesList.h"
+#include "ValidationenList.h"
+#include "VBAList.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Where the window stands before its first showing moves it to the right edge of the screen.
+constexpr int kDesignedTop = 40;
+constexpr QSize kDesignedClientSize(800, 600);
+
+QFont tahoma(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(const QString& text, const char* name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QLabel* makeTitle(const QString& text, const char* name, QWidget* parent) {
+    QLabel* label = makeLabel(text, name, parent);
+    label->setFont(tahoma(16));
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLongRunWarning(const char* name, QWidget* parent) {
+    QLabel* label = makeLabel(QStringLiteral("Achtung: Dauert länger!"), name, parent);
+    label->setFont(tahoma(13));
+    setTextColor(label, Qt::red);
+    return label;
+}
+
+QLineEdit* makeFileNameEdit(const char* name, QRect geometry, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0)); // silver
+    edit->setPalette(palette);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QLabel* makeLamp(Lamp lamp, const char* name, const QString& hint, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(lampPixmap(lamp));
+    label->setToolTip(hint);
+    // Only a picture source for the status button, never shown itself.
+    label->hide();
+    return label;
+}
+
+RadioGroup* makeSortGroup(const char* name, const QStringList& items, QWidget* parent) {
+    auto* group = new RadioGroup(QStringLiteral("Sortierung"), items, parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+ReportListView* makeList(const char* name, std::vector<ReportList::Column> columns,
+                         QWidget* parent) {
+    auto* view = new ReportListView(std::move(columns), parent);
+    view->setObjectName(QLatin1String(name));
+    return view;
+}
+
+QMenu* makePopup(const char* menuName, ReportListView* view, QAction* entry) {
+    auto* menu = new QMenu(view);
+    menu->setObjectName(QLatin1String(menuName));
+    menu->addAction(entry);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](QPoint at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    return menu;
+}
+
+QPushButton* makeLongRunButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(145, 33);
+    return button;
+}
+
+// A list tab: its title, an optional button with its warning under it, and the sort group in a
+// strip across the top; the list fills the rest.
+QWidget* makeListTab(QWidget* page, const char* pageName, QLabel* title, QWidget* buttonColumn,
+                     RadioGroup* sort, ReportListView* list) {
+    page->setObjectName(QLatin1String(pageName));
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(16);
+    title->setMinimumWidth(130);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    strip->addWidget(title, 0, Qt::AlignTop);
+    if (buttonColumn)
+        strip->addWidget(buttonColumn, 0, Qt::AlignTop);
+    strip->addWidget(sort, 0, Qt::AlignTop);
+    strip->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(strip);
+    layout->addWidget(list, 1);
+    return page;
+}
+
+QWidget* makeButtonColumn(QPushButton* button, QLabel* warning) {
+    auto* column = new QWidget(button->parentWidget());
+    button->setParent(column);
+    warning->setParent(column);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(button);
+    layout->addWidget(warning);
+    return column;
+}
+
+} // namespace
+
+TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("AnalyzeForm"));
+    setWindowTitle(QStringLiteral("Mappenlupe – Excel-Arbeitsmappen analysieren"));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+    buildMenu();
+    buildTopStrip(client);
+
+    PageControlMain = new QTabWidget(client);
+    PageControlMain->setObjectName(QStringLiteral("PageControlMain"));
+    PageControlMain->addTab(buildTabAllg(), QStringLiteral("Allg."));
+    buildListTabs();
+
+    OpenDialogExcelDok = new QFileDialog(this);
+    OpenDialogExcelDok->setObjectName(QStringLiteral("OpenDialogExcelDok"));
+    OpenDialogExcelDok->setNameFilter(QStringLiteral("Excel Dokumente (*.xls)"));
+    OpenDialogExcelDok->setFileMode(QFileDialog::ExistingFile);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(100);
+
+    connectSignals();
+    client->installEventFilter(this);
+    resize(kDesignedClientSize.width(),
+           kDesignedClientSize.height() + menuBar()->sizeHint().height());
+    move(x(), kDesignedTop);
+
+    m_lExcelInit = false;
+    InitStatusLamps(ImageLedRedOn, ImageLedYellowOn, ImageLedGreenOn);
+    ExcelHandler::ResetExcel();
+}
+
+void TAnalyzeForm::buildMenu() {
+    QMenu* menuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    menuDatei->setObjectName(QStringLiteral("menuDatei"));
+    menuOpen = menuDatei->addAction(QStringLiteral("&Öffnen"));
+    menuOpen->setObjectName(QStringLiteral("menuOpen"));
+    menuClose = menuDatei->addAction(QStringLiteral("Schliessen"));
+    menuClose->setObjectName(QStringLiteral("menuClose"));
+    menuDatei->addSeparator();
+    menuEnde = menuDatei->addAction(QStringLiteral("Ende"));
+    menuEnde->setObjectName(QStringLiteral("menuEnde"));
+}
+
+void TAnalyzeForm::buildTopStrip(QWidget* client) {
+    btnShow = new QToolButton(client);
+    btnShow->setObjectName(QStringLiteral("btnShow"));
+    btnShow->setGeometry(4, 6, 60, 26);
+    btnShow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnShow->setText(QStringLiteral("Excel"));
+    btnShow->setIcon(QIcon(lampPixmap(Lamp::Off)));
+    btnShow->setIconSize(QSize(16, 15));
+    btnShow->setAutoRaise(false);
+    btnShow->setToolTip(QStringLiteral("Excel-Workbook anzeigen"));
+
+    ImageLedRedOn =
+        makeLamp(Lamp::Red, "ImageLedRedOn", QStringLiteral("Kein Excel-Workbook geladen"), client);
+    ImageLedYellowOn = makeLamp(Lamp::Yellow, "ImageLedYellowOn",
+                                QStringLiteral("Excel-Workbook geladen"), client);
+    ImageLedGreenOn = makeLamp(Lamp::Green, "ImageLedGreenOn",
+                               QStringLiteral("Excel-Workbook wird angezeigt"), client);
+
+    txfFileName = makeFileNameEdit("txfFileName", {70, 8, 148, 22}, client);
+    txfFullFileName = makeFileNameEdit("txfFullFileName", {224, 8, 329, 22}, client);
+}
+
+QWidget* TAnalyzeForm::buildTabAllg() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheetAllg"));
+
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("panelAllg"));
+    QLabel* title =
+        makeTitle(QStringLiteral("Allgemeine Excel-Informationen"), "lblAllgTitel", panel);
+    QLabel* note =
+        makeLabel(QStringLiteral("Damit auch Informationen zu den VBA-Makros wemittelt werden\n"
+                                 "können, ist im Vertrauungsstellungscenter die Einstellung für\n"
+                                 "die Makros folgendermassen einzustellen: \n"
+                                 "- Zugriff auf das VBA-Objektmodell vertrauen."),
+                  "lblVBAHinweis", panel);
+    QLabel* copyWarning = makeLabel(QStringLiteral("Achtung: Nur auf eine Kopie arbeiten!"),
+                                    "lblKopieWarnung", panel);
+    QFont bold = copyWarning->font();
+    bold.setBold(true);
+    copyWarning->setFont(bold);
+    setTextColor(copyWarning, Qt::red);
+    QLabel* tested = makeLabel(QStringLiteral("Getestet unter Excel2007 und mit xls-Dateien!"),
+                               "lblGetestet", panel);
+    tested->setFont(bold);
+    setTextColor(tested, Qt::blue);
+    QLabel* passwordLabel =
+        makeLabel(QStringLiteral("Blattschutzpasswort:"), "lblPagePassword", panel);
+    txfPagePassword = new QLineEdit(panel);
+    txfPagePassword->setObjectName(QStringLiteral("txfPagePassword"));
+    txfPagePassword->setEchoMode(QLineEdit::Password);
+    txfPagePassword->setFixedWidth(160);
+    passwordLabel->setBuddy(txfPagePassword);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(24);
+    grid->addWidget(title, 0, 0, 1, 2);
+    grid->addWidget(note, 1, 0, 4, 1, Qt::AlignTop);
+    grid->addWidget(copyWarning, 1, 1);
+    grid->addWidget(tested, 2, 1);
+    grid->addWidget(passwordLabel, 3, 1, Qt::AlignBottom);
+    grid->addWidget(txfPagePassword, 4, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    auto* memo = new ProtocolMemo(m_protocol, page);
+    memo->setObjectName(QStringLiteral("txaProt"));
+    txaProt = memo;
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel);
+    layout->addWidget(txaProt, 1);
+    return page;
+}
+
+void TAnalyzeForm::buildListTabs() {
+    auto page = [] { return new QWidget; };
+
+    QWidget* namen = page();
+    rgrpNamenSort = makeSortGroup("rgrpNamenSort",
+                                  {QStringLiteral("nach Name"), QStringLiteral("nach Anzahl"),
+                                   QStringLiteral("nach Sheet + Name")},
+                                  namen);
+    ListViewNamen = makeList("ListViewNamen", namenColumns(), namen);
+    PageControlMain->addTab(makeListTab(namen, "TabSheetNamen",
+                                        makeTitle(QStringLiteral("Namen"), "lblNamenTitel", namen),
+                                        nullptr, rgrpNamenSort, ListViewNamen),
+                            QStringLiteral("Namen"));
+
+    QWidget* vba = page();
+    rgrpSortVBA = makeSortGroup("rgrpSortVBA",
+                                {QStringLiteral("nach Name"), QStringLiteral("nach Typ + Name"),
+                                 QStringLiteral("nach Modul + Name")},
+                                vba);
+    ListViewVBANamen = makeList("ListViewVBANamen", vbaColumns(), vba);
+    PageControlMain->addTab(makeListTab(vba, "TabSheetVBA",
+                                        makeTitle(QStringLiteral("VBA-Makros"), "lblVBATitel", vba),
+                                        nullptr, rgrpSortVBA, ListViewVBANamen),
+                            QStringLiteral("VBA-Makros"));
+
+    QWidget* controls = page();
+    rgrpControlSort = makeSortGroup("rgrpControlSort",
+                                    {QStringLiteral("nach Sheet-Name + Adresse"),
+                                     QStringLiteral("nach Art + Sheet-Name + Adresse")},
+                                    controls);
+    ListViewControls = makeList("ListViewControls", controlsColumns(), controls);
+    PageControlMain->addTab(
+        makeListTab(controls, "TabSheetControls",
+                    makeTitle(QStringLiteral("Controls"), "lblControlsTitel", controls), nullptr,
+                    rgrpControlSort, ListViewControls),
+        QStringLiteral("Controls"));
+
+    QWidget* shapes = page();
+    rgrpSharpesSort =
+        makeSortGroup("rgrpSharpesSort",
+                      {QStringLiteral("nach Name"), QStringLiteral("nach Sheet + Name")}, shapes);
+    ListViewShapes = makeList("ListViewShapes", shapesColumns(), shapes);
+    PageControlMain->addTab(
+        makeListTab(shapes, "TabSheetSharpes",
+                    makeTitle(QStringLiteral("Shapes"), "lblShapesTitel", shapes), nullptr,
+                    rgrpSharpesSort, ListViewShapes),
+        QStringLiteral("Sharpes"));
+
+    QWidget* charts = page();
+    rgrpChartsSort = makeSortGroup(
+        "rgrpChartsSort", {QStringLiteral("nach Code-Name"), QStringLiteral("nach Typ + Titel")},
+        charts);
+    ListViewCharts = makeList("ListViewCharts", chartsColumns(), charts);
+    menuItemParseFormelnByCharts = new QAction(QStringLiteral("Parse Formeln"), this);
+    menuItemParseFormelnByCharts->setObjectName(QStringLiteral("menuItemParseFormelnByCharts"));
+    popupMenuListViewCharts =
+        makePopup("popupMenuListViewCharts", ListViewCharts, menuItemParseFormelnByCharts);
+    PageControlMain->addTab(
+        makeListTab(charts, "TabSheetCharts",
+                    makeTitle(QStringLiteral("Charts"), "lblChartsTitel", charts), nullptr,
+                    rgrpChartsSort, ListViewCharts),
+        QStringLiteral("Charts"));
+
+    QWidget* formeln = page();
+    btnGetFormelList =
+        makeLongRunButton(QStringLiteral("Alle Formeln ermitteln"), "btnGetFormelList", formeln);
+    QWidget* formelnButtons =
+        makeButtonColumn(btnGetFormelList, makeLongRunWarning("lblFormelnWarnung", formeln));
+    rgrpFormelnSort = makeSortGroup(
+        "rgrpFormelnSort",
+        {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Formeln")}, formeln);
+    ListViewFormeln = makeList("ListViewFormeln", formelnColumns(), formeln);
+    menuItemParseFormelByFormeln = new QAction(QStringLiteral("Parse Formel"), this);
+    menuItemParseFormelByFormeln->setObjectName(QStringLiteral("menuItemParseFormelByFormeln"));
+    popupMenuListViewFormeln =
+        makePopup("popupMenuListViewFormeln", ListViewFormeln, menuItemParseFormelByFormeln);
+    PageControlMain->addTab(
+        makeListTab(formeln, "TabSheetFormeln",
+                    makeTitle(QStringLiteral("Formeln"), "lblFormelnTitel", formeln),
+                    formelnButtons, rgrpFormelnSort, ListViewFormeln),
+        QStringLiteral("Formeln"));
+
+    QWidget* validationen = page();
+    btnGetValidationenList = makeLongRunButton(QStringLiteral("Alle Validationen ermitteln"),
+                                               "btnGetValidationenList", validationen);
+    QWidget* validationenButtons = makeButtonColumn(
+        btnGetValidationenList, makeLongRunWarning("lblValidationenWarnung", validationen));
+    rgrpValidationSort = makeSortGroup(
+        "rgrpValidationSort",
+        {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Validationstyp + Ref.")},
+        validationen);
+    ListViewValidationen = makeList("ListViewValidationen", validationenColumns(), validationen);
+    PageControlMain->addTab(
+        makeListTab(validationen, "TabSheetValidation",
+                    makeTitle(QStringLiteral("Validationen"), "lblValidationenTitel", validationen),
+                    validationenButtons, rgrpValidationSort, ListViewValidationen),
+        QStringLiteral("Validation"));
+}
+
+void TAnalyzeForm::connectSignals() {
+    connect(menuOpen, &QAction::triggered, this, command(&TAnalyzeForm::menuOpenClick));
+    connect(menuClose, &QAction::triggered, this, command(&TAnalyzeForm::menuCloseClick));
+    connect(menuEnde, &QAction::triggered, this, handler(&TAnalyzeForm::menuEndeClick));
+    connect(btnShow, &QToolButton::clicked, this, command(&TAnalyzeForm::btnShowClick));
+    connect(btnGetFormelList, &QPushButton::clicked, this,
+            command(&TAnalyzeForm::btnGetFormelListClick));
+    connect(btnGetValidationenList, &QPushButton::clicked, this,
+            command(&TAnalyzeForm::btnGetValidationenListClick));
+
+    connect(ListViewNamen, &QAbstractItemView::doubleClicked, this,
+            handler(&TAnalyzeForm::ListViewNamenDblClick));
+    connect(ListViewShapes, &QAbstractItemView::doubleClicked, this,
+            handler(&TAnalyzeForm::ListViewShapesDblClick));
+    connect(ListViewControls, &QAbstractItemView::doubleClicked, this,
+            handler(&TAnalyzeForm::ListViewControlsDblClick));
+    connect(ListViewFormeln, &QAbstractItemView::doubleClicked, this,
+            handler(&TAnalyzeForm::ListViewFormelnDblClick));
+    connect(ListViewValidationen, &QAbstractItemView::doubleClicked, this,
+            handler(&TAnalyzeForm::ListViewValidationenDblClick));
+    connect(menuItemParseFormelByFormeln, &QAction::triggered, this,
+            handler(&TAnalyzeForm::menuItemParseFormelByFormelnClick));
+    connect(menuItemParseFormelnByCharts, &QAction::triggered, this,
+            handler(&TAnalyzeForm::menuItemParseFormelByChartsClick));
+
+    connect(Timer, &QTimer::timeout, this, handler(&TAnalyzeForm::TimerTimer));
+
+    connect(rgrpNamenSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpNamenSortClick));
+    connect(rgrpSortVBA, &RadioGroup::itemClicked, this, handler(&TAnalyzeForm::rgrpSortVBAClick));
+    connect(rgrpControlSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpControlSortClick));
+    connect(rgrpSharpesSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpSharpesSortClick));
+    connect(rgrpChartsSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpChartsSortClick));
+    connect(rgrpFormelnSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpFormelnSortClick));
+    connect(rgrpValidationSort, &RadioGroup::itemClicked, this,
+            handler(&TAnalyzeForm::rgrpValidationSortClick));
+}
+
+std::function<void()> TAnalyzeForm::handler(Handler h) {
+    return [this, h] { runGuarded(this, [this, h] { (this->*h)(); }); };
+}
+
+std::function<void()> TAnalyzeForm::command(Handler h) {
+    return [this, h] {
+        if (RunBlocksCommands()) {
+            QApplication::beep();
+            return;
+        }
+        runGuarded(this, [this, h] { (this->*h)(); });
+    };
+}
+
+void TAnalyzeForm::protFehler(const QString& i_sText) {
+    m_protocol.fehler(i_sText);
+}
+
+void TAnalyzeForm::protException(const QString& i_sText) {
+    m_protocol.exception(i_sText);
+}
+
+void TAnalyzeForm::selectTab(int i_iIndex) {
+    PageControlMain->setCurrentIndex(i_iIndex);
+}
+
+void TAnalyzeForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_lFirstShowDone)
+        return;
+    m_lFirstShowDone = true;
+    runGuarded(this, [this] { FormShow(); });
+}
+
+// The connect runs once the window is on screen: starting the engine takes a second or two, and
+// the window should not stand there unpainted meanwhile.
+void TAnalyzeForm::FormShow() {
+    selectTab(0);
+    SetWorkbookState(btnShow, enNotLoaded);
+    placeAtRightEdge();
+    QTimer::singleShot(0, this, handler(&TAnalyzeForm::connectExcel));
+}
+
+// 5 pixels from the right edge of the screen. The frame's width is known only once the window
+// manager has framed the window, so the connect step places it once more.
+void TAnalyzeForm::placeAtRightEdge() {
+    if (const QScreen* s = screen())
+        move(s->geometry().width() - frameGeometry().width() - 5, y());
+}
+
+void TAnalyzeForm::connectExcel() {
+    placeAtRightEdge();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_lExcelInit = ExcelHandler::ConnectExcel();
+    QApplication::restoreOverrideCursor();
+    if (m_lExcelInit)
+        return;
+    QString text = QStringLiteral("Excel ist nicht korrekt installiert!");
+    const QString reason = ExcelHandler::LastConnectError();
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    QMessageBox::critical(this, QStringLiteral("Fehler"), text);
+}
+
+void TAnalyzeForm::closeEvent(QCloseEvent* event) {
+    if (RunBlocksCommands()) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    runGuarded(this, [this] { Form1Close(); });
+    QMainWindow::closeEvent(event);
+}
+
+void TAnalyzeForm::Form1Close() {
+    if (!m_lExcelInit)
+        return;
+    ExcelHandler::QuitExcel();
+    m_lExcelInit = false;
+}
+
+bool TAnalyzeForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The tabs fill the client area below the status button, 5 pixels under it.
+void TAnalyzeForm::FormResize() {
+    const QWidget* client = centralWidget();
+    const int top = btnShow->height() + 5;
+    PageControlMain->setGeometry(0, top, client->width(), client->height() - top);
+}
+
+void TAnalyzeForm::menuEndeClick() {
+    close();
+}
+
+void TAnalyzeForm::rgrpNamenSortClick() {
+    ListViewNamen->list().sort(namenSortKey(rgrpNamenSort->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpSortVBAClick() {
+    ListViewVBANamen->list().sort(vbaSortKey(rgrpSortVBA->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpControlSortClick() {
+    ListViewControls->list().sort(controlsSortKey(rgrpControlSort->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpSharpesSortClick() {
+    ListViewShapes->list().sort(shapesSortKey(rgrpSharpesSort->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpChartsSortClick() {
+    ListViewCharts->list().sort(chartsSortKey(rgrpChartsSort->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpFormelnSortClick() {
+    ListViewFormeln->list().sort(formelnSortKey(rgrpFormelnSort->itemIndex()));
+}
+
+void TAnalyzeForm::rgrpValidationSortClick() {
+    ListViewValidationen->list().sort(validationenSortKey(rgrpValidationSort->itemIndex()));
+}
+
+void TAnalyzeForm::menuOpenClick() {}
+
+void TAnalyzeForm::menuCloseClick() {}
+
+void TAnalyzeForm::btnShowClick() {}
+
+void TAnalyzeForm::btnGetFormelListClick() {}
+
+void TAnalyzeForm::btnGetValidationenListClick() {}
+
+void TAnalyzeForm::ListViewNamenDblClick() {}
+
+void TAnalyzeForm::ListViewShapesDblClick() {}
+
+void TAnalyzeForm::ListViewControlsDblClick() {}
+
+void TAnalyzeForm::ListViewFormelnDblClick() {}
+
+void TAnalyzeForm::ListViewValidationenDblClick() {}
+
+void TAnalyzeForm::menuItemParseFormelByFormelnClick() {}
+
+void TAnalyzeForm::menuItemParseFormelByChartsClick() {}
+
+void TAnalyzeForm::TimerTimer() {}

@@ -1,0 +1,28 @@
+#include "AnalyzeFrm.h"
+#include "ParserForm.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mappenlupe"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mappenlupe"));
+
+    // German throughout, the standard dialogs and buttons included.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    TAnalyzeForm form;
+    // Hidden until a list hands it a formula; it alone does not keep the program running.
+    TFrmParser parser;
+    parser.setAttribute(Qt::WA_QuitOnClose, false);
+
+    form.show();
+    return QApplication::exec();
+}

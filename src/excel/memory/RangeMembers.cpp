@@ -1,0 +1,297 @@
+#include "Members.h"
+#include "SheetGeometry.h"
+
+#include <QSet>
+
+// Ranges with their rows, columns and validation; defined names.
+namespace memengine {
+
+using excel::Variant;
+
+namespace {
+
+// More cells than this in one Value or Formula array is refused rather than built.
+constexpr qint64 kMaxArrayCells = 100000;
+
+Node& sheet(Ctx& ctx) {
+    return *ctx.self.node;
+}
+const Area& area(Ctx& ctx) {
+    return ctx.self.area;
+}
+
+const Node* cellAt(const Node& sheet, int row, int column) {
+    const auto it = sheet.cells.find({row, column});
+    return it == sheet.cells.end() ? nullptr : it->second.get();
+}
+
+// What an undescribed cell answers.
+Variant blank(const char* key) {
+    if (qstrcmp(key, "value") == 0)
+        return Variant();
+    if (qstrcmp(key, "numberformat") == 0)
+        return Variant(QStringLiteral("General"));
+    return Variant(QString());
+}
+
+Variant cellProp(const Node& sheet, int row, int column, const char* key) {
+    const Node* cell = cellAt(sheet, row, column);
+    return cell && cell->props.contains(QLatin1String(key)) ? cell->prop(key) : blank(key);
+}
+
+// One cell's property, or for a block the row-major array of them.
+Variant arrayProp(Ctx& ctx, const char* key) {
+    const Area& a = area(ctx);
+    if (a.isCell())
+        return cellProp(sheet(ctx), a.top, a.left, key);
+    if (static_cast<qint64>(a.rows()) * a.columns() > kMaxArrayCells)
+        raise(QStringLiteral("Nicht genügend Arbeitsspeicher"));
+    std::vector<Variant> values;
+    values.reserve(static_cast<size_t>(a.rows()) * a.columns());
+    for (int r = a.top; r <= a.bottom; ++r) {
+        for (int c = a.left; c <= a.right; ++c)
+            values.push_back(cellProp(sheet(ctx), r, c, key));
+    }
+    return Variant::array(a.rows(), a.columns(), std::move(values));
+}
+
+// One cell's text, or for a block the text all its cells share; Null when they differ.
+Variant commonProp(Ctx& ctx, const char* key) {
+    const Area& a = area(ctx);
+    if (a.isCell())
+        return cellProp(sheet(ctx), a.top, a.left, key);
+    QSet<QString> seen;
+    qint64 described = 0;
+    for (const auto& [position, cell] : sheet(ctx).cells) {
+        if (position.first < a.top || position.first > a.bottom || position.second < a.left ||
+            position.second > a.right)
+            continue;
+        ++described;
+        seen.insert(cellProp(sheet(ctx), position.first, position.second, key).toString());
+    }
+    if (described < static_cast<qint64>(a.rows()) * a.columns())
+        seen.insert(blank(key).toString());
+    return seen.size() == 1 ? Variant(*seen.begin()) : Variant::null();
+}
+
+Variant row(Ctx& ctx) {
+    return area(ctx).top;
+}
+Variant column(Ctx& ctx) {
+    return area(ctx).left;
+}
+Variant count(Ctx& ctx) {
+    return area(ctx).rows() * area(ctx).columns();
+}
+Variant address(Ctx& ctx) {
+    return addressOf(area(ctx));
+}
+Variant formula(Ctx& ctx) {
+    return arrayProp(ctx, "formula");
+}
+Variant value(Ctx& ctx) {
+    return arrayProp(ctx, "value");
+}
+Variant text(Ctx& ctx) {
+    return commonProp(ctx, "text");
+}
+Variant numberFormat(Ctx& ctx) {
+    return commonProp(ctx, "numberformat");
+}
+
+Variant part(Ctx& ctx, Kind kind, const char* suffix) {
+    Target target;
+    target.kind = kind;
+    target.node = ctx.self.node;
+    target.area = area(ctx);
+    target.path = ctx.self.path + QLatin1String(suffix);
+    return ctx.child(std::move(target));
+}
+
+Variant rows(Ctx& ctx) {
+    return part(ctx, Kind::RangeRows, ".Rows");
+}
+Variant columns(Ctx& ctx) {
+    return part(ctx, Kind::RangeColumns, ".Columns");
+}
+
+Variant validation(Ctx& ctx) {
+    Target target;
+    target.kind = Kind::Validation;
+    target.node = ctx.self.node;
+    target.area = Area{area(ctx).top, area(ctx).left, area(ctx).top, area(ctx).left};
+    target.path = ctx.self.path + QStringLiteral(".Validation");
+    return ctx.child(std::move(target));
+}
+
+Variant worksheet(Ctx& ctx) {
+    return objectOf(ctx, ctx.self.node);
+}
+
+Variant select(Ctx& ctx) {
+    sheet(ctx).set("selection", addressOf(area(ctx)));
+    sheet(ctx).links.remove(QStringLiteral("selectedshape"));
+    return Variant();
+}
+
+Variant top(Ctx& ctx) {
+    return rectOf(sheet(ctx), area(ctx)).top;
+}
+Variant left(Ctx& ctx) {
+    return rectOf(sheet(ctx), area(ctx)).left;
+}
+Variant width(Ctx& ctx) {
+    return rectOf(sheet(ctx), area(ctx)).width;
+}
+Variant height(Ctx& ctx) {
+    return rectOf(sheet(ctx), area(ctx)).height;
+}
+
+Variant offsetRange(Ctx& ctx, qint64 row, qint64 column, int rows, int columns) {
+    if (row < 1 || column < 1 || row + rows - 1 > kMaxRow || column + columns - 1 > kMaxColumn)
+        raise();
+    const int r = static_cast<int>(row);
+    const int c = static_cast<int>(column);
+    return rangeOf(ctx, ctx.self.node, Area{r, c, r + rows - 1, c + columns - 1});
+}
+
+// Item(row, column) counts from the range's top-left cell and may reach past the range;
+// Item(i) counts the cells row by row.
+Variant item(Ctx& ctx) {
+    const Area& a = area(ctx);
+    if (ctx.arg(1).isMissing()) {
+        const qint64 i = ctx.arg(0).toInt() - 1;
+        if (i < 0)
+            raise();
+        return offsetRange(ctx, a.top + i / a.columns(), a.left + i % a.columns(), 1, 1);
+    }
+    return offsetRange(ctx, qint64(a.top) + ctx.arg(0).toInt() - 1,
+                       qint64(a.left) + ctx.arg(1).toInt() - 1, 1, 1);
+}
+
+Variant cells(Ctx& ctx) {
+    return rangeOf(ctx, ctx.self.node, area(ctx));
+}
+
+// Rows and Columns of a range
+
+Variant rowCount(Ctx& ctx) {
+    return area(ctx).rows();
+}
+Variant columnCount(Ctx& ctx) {
+    return area(ctx).columns();
+}
+
+Variant rowItem(Ctx& ctx) {
+    const int i = ctx.arg(0).toInt();
+    return offsetRange(ctx, qint64(area(ctx).top) + i - 1, area(ctx).left, 1, area(ctx).columns());
+}
+
+Variant columnItem(Ctx& ctx) {
+    const int i = ctx.arg(0).toInt();
+    return offsetRange(ctx, area(ctx).top, qint64(area(ctx).left) + i - 1, area(ctx).rows(), 1);
+}
+
+// Validation: reading it raises when the cell has none.
+
+const Node& validated(Ctx& ctx) {
+    const Node* cell = cellAt(sheet(ctx), area(ctx).top, area(ctx).left);
+    if (!cell || !cell->props.contains(QStringLiteral("validationtype")))
+        raise();
+    return *cell;
+}
+
+Variant validationType(Ctx& ctx) {
+    return validated(ctx).prop("validationtype");
+}
+Variant formula1(Ctx& ctx) {
+    return validated(ctx).prop("formula1");
+}
+Variant formula2(Ctx& ctx) {
+    return validated(ctx).prop("formula2");
+}
+
+// Names
+
+Node& name(Ctx& ctx) {
+    return *ctx.self.node;
+}
+
+Variant nameName(Ctx& ctx) {
+    return name(ctx).prop("name");
+}
+Variant macroType(Ctx& ctx) {
+    return name(ctx).integer("macrotype", -4142);
+}
+Variant refersTo(Ctx& ctx) {
+    return name(ctx).prop("refersto");
+}
+
+// Only a reference to a block of a worksheet of the same workbook is a range.
+Variant refersToRange(Ctx& ctx) {
+    const auto reference = parseSheetReference(name(ctx).text("refersto"));
+    if (reference) {
+        for (const NodePtr& sheet : workbookOf(&name(ctx))->lists.value(QStringLiteral("sheets"))) {
+            if (hasCells(sheet->kind) &&
+                sheet->text("name").compare(reference->sheet, Qt::CaseInsensitive) == 0)
+                return rangeOf(ctx, sheet, reference->area);
+        }
+    }
+    raise();
+}
+
+} // namespace
+
+const MemberTable& rangeMembers() {
+    static const MemberTable table = {
+        {"Row", row},
+        {"Column", column},
+        {"Rows", rows},
+        {"Columns", columns},
+        {"Count", count},
+        {"Address", address},
+        {"Formula", formula},
+        {"Value", value},
+        {"Text", text},
+        {"NumberFormat", numberFormat},
+        {"Validation", validation},
+        {"Worksheet", worksheet},
+        {"Select", select},
+        {"Top", top},
+        {"Left", left},
+        {"Width", width},
+        {"Height", height},
+        {"Item", item},
+        {"Cells", cells},
+    };
+    return table;
+}
+
+const MemberTable& rangeRowsMembers() {
+    static const MemberTable table = {{"Count", rowCount}, {"Item", rowItem}};
+    return table;
+}
+
+const MemberTable& rangeColumnsMembers() {
+    static const MemberTable table = {{"Count", columnCount}, {"Item", columnItem}};
+    return table;
+}
+
+const MemberTable& validationMembers() {
+    static const MemberTable table = {
+        {"Type", validationType},
+        {"Formula1", formula1},
+        {"Formula2", formula2},
+    };
+    return table;
+}
+
+const MemberTable& nameMembers() {
+    static const MemberTable table = {
+        {"Name", nameName},  {"MacroType", macroType},         {"RefersTo", refersTo},
+        {"Value", refersTo}, {"RefersToRange", refersToRange},
+    };
+    return table;
+}
+
+} // namespace memengine

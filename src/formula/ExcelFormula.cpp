@@ -6,7 +6,6 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <array>
-#include <deque>
 #include <pcre2.h>
 #include <stdexcept>
 
@@ -17,7 +16,6 @@ constexpr std::array<QStringView, 7> errorLiterals = {
 };
 constexpr qsizetype longestErrorLiteral = 7;
 constexpr std::array<QStringView, 3> comparators = {u">=", u"<=", u"<>"};
-constexpr QStringView infixOperators = u"+-*/^&=><";
 constexpr QStringView comparisonLeaders = u"<>=";
 
 int doIndexOf(const auto& list, QStringView text) {
@@ -64,7 +62,7 @@ private:
 };
 
 // Whether a "+" or "-" is the sign of an exponent, as in 1.5E+3.
-bool continuesExponent(const QString& pending) {
+bool continuesExponent(QStringView pending) {
     // The last-character test only spares the pattern call for the common A1+B1.
     return pending.size() > 1 && pending.back() == u'E' &&
            ExponentPattern::instance().matches(pending);
@@ -123,7 +121,7 @@ bool equalsUpperAscii(QStringView text, QStringView upper) {
     return true;
 }
 
-bool isErrorLiteral(const QString& pending) {
+bool isErrorLiteral(QStringView pending) {
     if (pending.size() > longestErrorLiteral)
         return false;
     std::array<char16_t, longestErrorLiteral> upper{};
@@ -134,6 +132,19 @@ bool isErrorLiteral(const QString& pending) {
 
 bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
+}
+
+// Asking the locale for its separator costs more than scanning a short formula, so the answer
+// is kept per thread for as long as the default locale stays the same.
+QStringView userDecimalPoint() {
+    thread_local QLocale locale;
+    thread_local QString point = locale.decimalPoint();
+    const QLocale current;
+    if (current != locale) {
+        locale = current;
+        point = current.decimalPoint();
+    }
+    return point;
 }
 
 // The operand number test: "." deleted, "," read as ".", then the whole text must be a floating
@@ -182,13 +193,13 @@ private:
     }
 
     // Asked at most once per formula.
-    const QString& decimalPoint() {
+    QStringView decimalPoint() {
         if (m_decimalPoint.isEmpty())
-            m_decimalPoint = QLocale().decimalPoint();
+            m_decimalPoint = userDecimalPoint();
         return m_decimalPoint;
     }
 
-    QString m_decimalPoint;
+    QStringView m_decimalPoint;
 };
 
 bool isStartOf(const TExcelFormulaToken& t) {
@@ -207,12 +218,18 @@ bool isEmptyEntry(const TExcelFormulaToken& t) {
     return t.TokType() == enNoop;
 }
 
+using RawList = std::vector<TExcelFormulaToken>;
+
 // The character scan: raw tokens, empty entries included, in the order made.
 class Scanner {
 public:
-    explicit Scanner(const QString& formula) : f(formula), L(formula.size()) { pending.reserve(L); }
+    // One character adds at most four entries (";": operand, Stop, comma, ARRAYROW), so with
+    // this much room the list never moves and the stack's references stay valid.
+    explicit Scanner(const QString& formula) : f(formula), L(formula.size()) {
+        raw.reserve(static_cast<std::size_t>(4 * L));
+    }
 
-    std::deque<TExcelFormulaToken> run() {
+    RawList run() {
         qsizetype p = 1; // 0-based; the leading "=" is not read again
         while (p < L) {
             const QChar c = f[p];
@@ -221,92 +238,18 @@ public:
             } else if (inPath) {
                 p = quoted(p, u'\'', false);
             } else if (inRange) {
-                pending += c;
+                pending.append(c);
                 inRange = c != u']';
                 ++p;
             } else if (inError) {
-                pending += c;
+                pending.append(c);
                 ++p;
-                if (isErrorLiteral(pending)) {
+                if (isErrorLiteral(pendingText())) {
                     inError = false;
                     raw.emplace_back(take(), enOperand, enError);
                 }
-            } else if ((c == u'+' || c == u'-') && continuesExponent(pending)) {
-                pending += c;
-                ++p;
-            } else if (c == u'"') {
-                flush(enUnknown);
-                inString = true;
-                ++p;
-            } else if (c == u'\'') {
-                flush(enUnknown);
-                inPath = true;
-                ++p;
-            } else if (c == u'[') {
-                inRange = true;
-                pending += c;
-                ++p;
-            } else if (c == u'#') {
-                flush(enUnknown);
-                inError = true;
-                pending += u'#';
-                ++p;
-            } else if (c == u'{') {
-                flush(enUnknown);
-                open(QStringLiteral("ARRAY"), enFunction);
-                open(QStringLiteral("ARRAYROW"), enFunction);
-                ++p;
-            } else if (c == u';') {
-                flush(enOperand);
-                close();
-                raw.emplace_back(QStringLiteral(","), enArgument);
-                open(QStringLiteral("ARRAYROW"), enFunction);
-                ++p;
-            } else if (c == u'}') {
-                flush(enOperand);
-                close();
-                close();
-                ++p;
-            } else if (c == u' ') {
-                flush(enOperand);
-                raw.emplace_back(QString(), enWhitespace);
-                ++p;
-                while (p < L - 1 && f[p] == u' ')
-                    ++p;
-            } else if (const int cmp = comparatorAt(p); cmp >= 0) {
-                flush(enOperand);
-                raw.emplace_back(comparatorText(cmp), enOperatorInfix, enLogical);
-                p += 2;
-            } else if (infixOperators.contains(c)) {
-                flush(enOperand);
-                raw.emplace_back(operatorText(c), enOperatorInfix, enNothing);
-                ++p;
-            } else if (c == u'%') {
-                flush(enOperand);
-                raw.emplace_back(operatorText(c), enOperatorPostfix, enNothing);
-                ++p;
-            } else if (c == u'(') {
-                if (!pending.isEmpty())
-                    open(take(), enFunction);
-                else
-                    open(QString(), enSubexpression);
-                ++p;
-            } else if (c == u',') {
-                flush(enOperand);
-                if (!stack.empty()) {
-                    if (stack.back()->TokType() == enFunction)
-                        raw.emplace_back(QStringLiteral(","), enArgument);
-                    else
-                        raw.emplace_back(QStringLiteral(","), enOperatorInfix, enUnion);
-                }
-                ++p;
-            } else if (c == u')') {
-                flush(enOperand);
-                close();
-                ++p;
             } else {
-                pending += c;
-                ++p;
+                p = plain(p);
             }
         }
         // A mode still on leaves its characters pending; they become the last operand.
@@ -315,12 +258,113 @@ public:
     }
 
 private:
+    // One character outside every mode. Only "+"/"-" (exponent sign before operator) and
+    // "<"/">" (comparator before operator) can meet two rules; their cases keep that order.
+    qsizetype plain(qsizetype p) {
+        const QChar c = f[p];
+        switch (c.unicode()) {
+        case u'+':
+        case u'-':
+            if (continuesExponent(pendingText())) {
+                pending.append(c);
+                return p + 1;
+            }
+            return infix(p);
+        case u'"':
+            flush(enUnknown);
+            inString = true;
+            return p + 1;
+        case u'\'':
+            flush(enUnknown);
+            inPath = true;
+            return p + 1;
+        case u'[':
+            inRange = true;
+            pending.append(c);
+            return p + 1;
+        case u'#':
+            flush(enUnknown);
+            inError = true;
+            pending.append(c);
+            return p + 1;
+        case u'{':
+            flush(enUnknown);
+            open(QStringLiteral("ARRAY"), enFunction);
+            open(QStringLiteral("ARRAYROW"), enFunction);
+            return p + 1;
+        case u';':
+            flush(enOperand);
+            close();
+            raw.emplace_back(QStringLiteral(","), enArgument);
+            open(QStringLiteral("ARRAYROW"), enFunction);
+            return p + 1;
+        case u'}':
+            flush(enOperand);
+            close();
+            close();
+            return p + 1;
+        case u' ':
+            flush(enOperand);
+            raw.emplace_back(QString(), enWhitespace);
+            ++p;
+            while (p < L - 1 && f[p] == u' ')
+                ++p;
+            return p;
+        case u'<':
+        case u'>':
+            if (const int cmp = comparatorAt(p); cmp >= 0) {
+                flush(enOperand);
+                raw.emplace_back(comparatorText(cmp), enOperatorInfix, enLogical);
+                return p + 2;
+            }
+            return infix(p);
+        case u'*':
+        case u'/':
+        case u'^':
+        case u'&':
+        case u'=':
+            return infix(p);
+        case u'%':
+            flush(enOperand);
+            raw.emplace_back(operatorText(c), enOperatorPostfix, enNothing);
+            return p + 1;
+        case u'(':
+            if (!pending.isEmpty())
+                open(take(), enFunction);
+            else
+                open(QString(), enSubexpression);
+            return p + 1;
+        case u',':
+            flush(enOperand);
+            if (!stack.empty()) {
+                if (stack.back()->TokType() == enFunction)
+                    raw.emplace_back(QStringLiteral(","), enArgument);
+                else
+                    raw.emplace_back(QStringLiteral(","), enOperatorInfix, enUnion);
+            }
+            return p + 1;
+        case u')':
+            flush(enOperand);
+            close();
+            return p + 1;
+        default:
+            pending.append(c);
+            return p + 1;
+        }
+    }
+
+    qsizetype infix(qsizetype p) {
+        flush(enOperand);
+        raw.emplace_back(operatorText(f[p]), enOperatorInfix, enNothing);
+        return p + 1;
+    }
+
     // Inside "..." or '...': a doubled quote stands for one, another quote ends the mode. A
     // closing double quote makes a text token, a closing apostrophe only ends the sheet name.
     qsizetype quoted(qsizetype p, char16_t quote, bool makesText) {
         const QChar c = f[p];
         if (c == quote && p + 2 < L && f[p + 1] == quote) {
-            pending += c;
+            pending.append(c);
             return p + 2;
         }
         if (c == quote) {
@@ -332,7 +376,7 @@ private:
             }
             return p + 1;
         }
-        pending += c;
+        pending.append(c);
         return p + 1;
     }
 
@@ -343,10 +387,12 @@ private:
         return doIndexOf(comparators, QStringView(f).sliced(p, 2));
     }
 
+    QStringView pendingText() const { return QStringView(pending.constData(), pending.size()); }
+
     // The pending text as a new string; pending keeps its buffer.
     QString take() {
-        QString text(pending.constData(), pending.size());
-        pending.resize(0);
+        QString text = pendingText().toString();
+        pending.clear();
         return text;
     }
 
@@ -368,26 +414,27 @@ private:
 
     const QString& f;
     const qsizetype L;
-    QString pending;
+    QVarLengthArray<QChar, 256> pending; // no allocation for all but huge names
     bool inString = false;
     bool inPath = false;
     bool inRange = false;
     bool inError = false;
-    std::deque<TExcelFormulaToken> raw; // stable addresses for the stack
+    RawList raw;
     TExcelFormula::TokenStack stack;
 };
 
 // The whitespace pass: empty entries go, and a run of spaces stays only between two things
 // that can intersect, as an intersection operator.
-std::vector<TExcelFormulaToken*> keepIntersections(std::deque<TExcelFormulaToken>& raw) {
+using SecondList = QVarLengthArray<TExcelFormulaToken*, 64>;
+
+SecondList keepIntersections(RawList& raw) {
     const auto endsRef = [](const TExcelFormulaToken& t) {
         return isStopOf(t) || t.TokType() == enOperand;
     };
     const auto startsRef = [](const TExcelFormulaToken& t) {
         return isStartOf(t) || t.TokType() == enOperand;
     };
-    std::vector<TExcelFormulaToken*> second;
-    second.reserve(raw.size());
+    SecondList second;
     const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
         TExcelFormulaToken& t = raw[i];
@@ -475,7 +522,7 @@ TExcelFormula::TExcelFormula(const QString& Formula) {
 const TExcelFormulaToken* TExcelFormula::GetToken(int Index) const {
     if (Index < 0 || Index >= GetCount())
         return nullptr;
-    return FTokens[static_cast<std::size_t>(Index)].get();
+    return &FTokens[static_cast<std::size_t>(Index)];
 }
 
 std::optional<TExcelFormulaToken> TExcelFormula::doPop(TokenStack& lstStack) {
@@ -487,10 +534,10 @@ std::optional<TExcelFormulaToken> TExcelFormula::doPop(TokenStack& lstStack) {
 }
 
 void TExcelFormula::doTokenize() {
-    if (FFormula.size() < 3 || FFormula.front() != u'=')
+    if (FFormula.size() < 3 || FFormula.at(0) != u'=')
         return;
-    std::deque<TExcelFormulaToken> raw = Scanner(FFormula).run();
-    const std::vector<TExcelFormulaToken*> second = keepIntersections(raw);
+    RawList raw = Scanner(FFormula).run();
+    const SecondList second = keepIntersections(raw);
 
     NumberTest isNumber;
     FTokens.reserve(second.size());
@@ -501,6 +548,6 @@ void TExcelFormula::doTokenize() {
         const bool taken = classify(*t, previous, isNumber);
         previous = t;
         if (taken)
-            FTokens.push_back(std::make_unique<TExcelFormulaToken>(std::move(*t)));
+            FTokens.push_back(std::move(*t));
     }
 }

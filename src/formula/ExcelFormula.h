@@ -2,9 +2,9 @@
 
 #include "ExcelFormulaToken.h"
 
-#include <memory>
 #include <optional>
 #include <QString>
+#include <QVarLengthArray>
 #include <vector>
 
 // Splits one Excel formula (leading "=", English function names, "," between arguments, ";"
@@ -13,9 +13,9 @@
 // list the rules make of it. All work happens in the constructor; the list never changes after.
 class TExcelFormula {
 public:
-    using TokenList = std::vector<std::unique_ptr<TExcelFormulaToken>>;
+    using TokenList = std::vector<TExcelFormulaToken>;
     // Open Start tokens; the stack never owns them.
-    using TokenStack = std::vector<const TExcelFormulaToken*>;
+    using TokenStack = QVarLengthArray<const TExcelFormulaToken*, 32>;
 
     // Throws std::invalid_argument("formula") for an empty text. A text that, trimmed of
     // characters up to code 32, is shorter than three characters or lacks the leading "="

@@ -15,13 +15,13 @@ std::vector<TokenRow> tokenRows(const TExcelFormula& formula) {
     rows.reserve(formula.Tokens().size());
     int level = 0;
     for (const auto& token : formula.Tokens()) {
-        if (token->TokSubType() == enStop && level > 0)
+        if (token.TokSubType() == enStop && level > 0)
             --level;
         QString tree =
-            QStringLiteral("|") + QStringLiteral(" |").repeated(level) + token->TokValue();
-        rows.push_back({static_cast<int>(rows.size()) + 1, token->GetTokenTypeString(),
-                        token->GetTokenSubTypeString(), token->TokValue(), std::move(tree)});
-        if (token->TokSubType() == enStart)
+            QStringLiteral("|") + QStringLiteral(" |").repeated(level) + token.TokValue();
+        rows.push_back({static_cast<int>(rows.size()) + 1, token.GetTokenTypeString(),
+                        token.GetTokenSubTypeString(), token.TokValue(), std::move(tree)});
+        if (token.TokSubType() == enStart)
             ++level;
     }
     return rows;

@@ -14,7 +14,7 @@ QString render(const TExcelFormulaToken& t) {
 QStringList render(const TExcelFormula& formula) {
     QStringList lines;
     for (const auto& token : formula.Tokens())
-        lines << render(*token);
+        lines << render(token);
     return lines;
 }
 
@@ -287,6 +287,15 @@ private slots:
         QCOMPARE(parsed.GetToken(0)->GetTokenSubTypeString(), subtype);
     }
 
+    // The densest text the scan meets: every character closes, appends and opens.
+    void manySemicolons() {
+        const TExcelFormula formula("=" + QString(500, u';'));
+        QCOMPARE(formula.GetCount(), 3 * 500 - 1);
+        QCOMPARE(render(*formula.GetToken(0)), QStringLiteral("Argument::,"));
+        QCOMPARE(render(*formula.GetToken(2)), QStringLiteral("Function:Stop:"));
+        QCOMPARE(render(*formula.GetToken(1497)), QStringLiteral("Function:Start:ARRAYROW"));
+    }
+
     void emptyTextIsRefused() {
         try {
             TExcelFormula formula{QString()};
@@ -317,7 +326,7 @@ private slots:
         QCOMPARE(stop->TokType(), enFunction);
         QCOMPARE(stop->TokSubType(), enStop);
         QVERIFY(stop->TokValue().isEmpty());
-        QCOMPARE(stack.size(), std::size_t(1));
+        QCOMPARE(stack.size(), 1);
         QCOMPARE(call.TokValue(), QStringLiteral("SUM"));
         QCOMPARE(TExcelFormula::doPop(stack)->TokType(), enSubexpression);
         QVERIFY(stack.empty());

@@ -117,7 +117,8 @@ QMenu* makePopup(const char* menuName, ReportListView* view, QAction* entry) {
 QPushButton* makeLongRunButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(145, 33);
+    // 145 pixels wide as designed, wider where the font needs it.
+    button->setFixedSize(qMax(145, button->sizeHint().width()), 33);
     return button;
 }
 

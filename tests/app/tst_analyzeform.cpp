@@ -277,8 +277,10 @@ private slots:
                  QStringLiteral("Excel-Workbook geladen"));
         QCOMPARE(child<QLabel>(form, "ImageLedGreenOn")->toolTip(),
                  QStringLiteral("Excel-Workbook wird angezeigt"));
-        for (const char* name : {"btnGetFormelList", "btnGetValidationenList"})
-            QCOMPARE(child<QPushButton>(form, name)->size(), QSize(145, 33));
+        for (const char* name : {"btnGetFormelList", "btnGetValidationenList"}) {
+            QVERIFY(child<QPushButton>(form, name)->width() >= 145);
+            QCOMPARE(child<QPushButton>(form, name)->height(), 33);
+        }
         QCOMPARE(child<QPushButton>(form, "btnGetFormelList")->text(),
                  QStringLiteral("Alle Formeln ermitteln"));
         QCOMPARE(child<QPushButton>(form, "btnGetValidationenList")->text(),

@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(formula.GetCount(), 3 * 500 - 1);
         QCOMPARE(render(*formula.GetToken(0)), QStringLiteral("Argument::,"));
         QCOMPARE(render(*formula.GetToken(2)), QStringLiteral("Function:Stop:"));
-        QCOMPARE(render(*formula.GetToken(1497)), QStringLiteral("Function:Start:ARRAYROW"));
+        QCOMPARE(render(*formula.GetToken(3 * 500 - 2)), QStringLiteral("Function:Start:ARRAYROW"));
     }
 
     void emptyTextIsRefused() {

@@ -1,5 +1,9 @@
 #include "AnalyzeFrm.h"
+#include "ExcelHandler.h"
 #include "ParserForm.h"
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+#include "LibreOfficeEngine.h"
+#endif
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -17,6 +21,10 @@ int main(int argc, char* argv[]) {
     if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    ExcelHandler::SetEngineFactory(std::make_shared<excel::LibreOfficeEngineFactory>());
+#endif
 
     TAnalyzeForm form;
     // Hidden until a list hands it a formula; it alone does not keep the program running.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,11 +15,17 @@ using fixture::Workbook;
 
 namespace {
 
-// With XLSFILE_SEED_DIR set, every fixture is also written there as a fuzzing seed.
-QByteArray seed(const QString& name, const QByteArray& bytes) {
-    const QString dir = qEnvironmentVariable("XLSFILE_SEED_DIR");
-    if (!dir.isEmpty()) {
-        QFile file(QDir(dir).filePath(name + QStringLiteral(".xls")));
+// With XLSFILE_SEED_DIR set (to fuzz-seeds/), every fixture is also written there as a seed of
+// the fuzz target named `target`.
+QByteArray seed(const QString& name, const QByteArray& bytes,
+                const QString& target = QStringLiteral("fuzz_xlsfile")) {
+    const QString root = qEnvironmentVariable("XLSFILE_SEED_DIR");
+    if (!root.isEmpty()) {
+        QDir(root).mkpath(target);
+        QString fileName = name;
+        fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")),
+                         QStringLiteral("_"));
+        QFile file(QDir(root).filePath(target + u'/' + fileName));
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
     }
@@ -371,10 +378,11 @@ private slots:
         QList<fixture::Module> modules = fourModules();
         modules.append({QStringLiteral("Gross"), QStringLiteral("Module=Gross"), true,
                         incompressibleSource(2 * 4096 + 300), fixture::Chunks::Raw});
-        const XlsFacts facts =
-            readXlsFacts(seed(QStringLiteral("vba"),
-                              fixture::xlsFile(workbookWithCodeNames(),
-                                               fixture::vbaProject(fourReferences(), modules))));
+        const QList<fixture::Entry> project = fixture::vbaProject(fourReferences(), modules);
+        for (const fixture::Entry& entry : project)
+            seed(entry.path, entry.data, QStringLiteral("fuzz_vbadir"));
+        const XlsFacts facts = readXlsFacts(
+            seed(QStringLiteral("vba"), fixture::xlsFile(workbookWithCodeNames(), project)));
         QVERIFY(facts.hasVbaProject);
         QCOMPARE(facts.vbaProblem, QString());
         QCOMPARE(describe(facts.references),

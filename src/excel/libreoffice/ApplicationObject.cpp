@@ -1,0 +1,67 @@
+#include "ApplicationObject.h"
+
+#include "Document.h"
+#include "DocumentLoader.h"
+#include "WorkbookObject.h"
+
+namespace lo {
+
+excel::Variant ApplicationObject::visible(excel::Args&) {
+    return m_session->visible;
+}
+
+void ApplicationObject::setVisible(const excel::Args&, const excel::Variant& value) {
+    m_session->visible = value.toBool();
+}
+
+excel::Variant ApplicationObject::displayAlerts(excel::Args&) {
+    return m_session->displayAlerts;
+}
+
+void ApplicationObject::setDisplayAlerts(const excel::Args&, const excel::Variant& value) {
+    m_session->displayAlerts = value.toBool();
+}
+
+excel::Variant ApplicationObject::workbooks(excel::Args&) {
+    return object(std::make_shared<WorkbooksObject>(m_session));
+}
+
+excel::Variant ApplicationObject::activeWorkbook(excel::Args&) {
+    const auto document = m_session->activeDocument();
+    if (!document)
+        return excel::Variant(excel::DispatchPtr());
+    return workbookObject(document);
+}
+
+excel::Variant ApplicationObject::quit(excel::Args&) {
+    m_session->quit();
+    return excel::Variant();
+}
+
+excel::Variant WorkbooksObject::count(excel::Args&) {
+    return static_cast<int>(m_session->documents().size());
+}
+
+excel::Variant WorkbooksObject::item(excel::Args& args) {
+    const excel::Variant& index = requiredArg(args, 0);
+    const auto& documents = m_session->documents();
+    if (index.kind() == excel::Variant::Kind::Text) {
+        for (const auto& document : documents) {
+            if (document->name().compare(index.toString(), Qt::CaseInsensitive) == 0)
+                return workbookObject(document);
+        }
+        throw excel::AutomationError(QStringLiteral("Index außerhalb des gültigen Bereichs"));
+    }
+    const int i = collectionIndex(index, static_cast<int>(documents.size()));
+    return workbookObject(documents[i - 1]);
+}
+
+excel::Variant WorkbooksObject::add(excel::Args&) {
+    return workbookObject(addWorkbook(*m_session));
+}
+
+excel::Variant WorkbooksObject::open(excel::Args& args) {
+    return workbookObject(openWorkbook(*m_session, requiredArg(args, 0).toString()));
+}
+
+} // namespace lo

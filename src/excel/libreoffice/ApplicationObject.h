@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Adapter.h"
+
+namespace lo {
+
+// Application: the engine itself.
+class ApplicationObject : public Adapter<ApplicationObject> {
+public:
+    explicit ApplicationObject(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    Session& session() const { return *m_session; }
+
+    excel::Variant visible(excel::Args&);
+    void setVisible(const excel::Args&, const excel::Variant& value);
+    excel::Variant displayAlerts(excel::Args&);
+    void setDisplayAlerts(const excel::Args&, const excel::Variant& value);
+    excel::Variant workbooks(excel::Args&);
+    excel::Variant activeWorkbook(excel::Args&);
+    excel::Variant quit(excel::Args&);
+
+    static constexpr Member kMembers[] = {
+        {"ActiveWorkbook", &ApplicationObject::activeWorkbook},
+        {"Workbooks", &ApplicationObject::workbooks},
+        {"Visible", &ApplicationObject::visible, &ApplicationObject::setVisible},
+        {"DisplayAlerts", &ApplicationObject::displayAlerts, &ApplicationObject::setDisplayAlerts},
+        {"Quit", &ApplicationObject::quit},
+    };
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+// Workbooks: the open workbooks; Add and Open.
+class WorkbooksObject : public Adapter<WorkbooksObject> {
+public:
+    explicit WorkbooksObject(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    Session& session() const { return *m_session; }
+
+    excel::Variant count(excel::Args&);
+    excel::Variant item(excel::Args& args);
+    excel::Variant add(excel::Args&);
+    excel::Variant open(excel::Args& args);
+
+    static constexpr Member kMembers[] = {
+        {"Count", &WorkbooksObject::count},
+        {"Item", &WorkbooksObject::item},
+        {"Add", &WorkbooksObject::add},
+        {"Open", &WorkbooksObject::open},
+    };
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+} // namespace lo

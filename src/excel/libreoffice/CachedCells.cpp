@@ -1,0 +1,313 @@
+#include "CellFormats.h"
+#include "Document.h"
+#include "ExcelErrors.h"
+#include "Session.h"
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+
+namespace lo {
+
+namespace {
+
+// Cells per remote call of a bulk read: big enough to be cheap, small enough for the watchdog.
+constexpr qsizetype kBlockCells = 20000;
+
+CellBlock blockOf(const css::table::CellRangeAddress& a) {
+    return CellBlock{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+}
+
+// The rows of a block cut into pieces of about kBlockCells cells.
+std::vector<CellBlock> rowSlices(const CellBlock& block) {
+    std::vector<CellBlock> slices;
+    const int rowsPerSlice = std::max<int>(1, int(kBlockCells / block.columns()));
+    for (int r = block.firstRow; r <= block.lastRow; r += rowsPerSlice) {
+        slices.push_back(CellBlock{
+            r, block.firstColumn, std::min(block.lastRow, r + rowsPerSlice - 1), block.lastColumn});
+    }
+    return slices;
+}
+
+// A sheet's cells read in bulk: content, results and errors of the used area in a few calls, the
+// formats and validations of the whole sheet in one pass, Excel's formula texts on first demand.
+class CachedCells : public SheetCells {
+public:
+    CachedCells(Document& document, int sheet)
+        : m_document(document), m_sheetIndex(sheet),
+          m_facts(document.sheetFact(document.sheetName(sheet))) {
+        m_sheet = document.sheet(sheet);
+        const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
+        const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+        used->gotoStartOfUsedArea(false);
+        used->gotoEndOfUsedArea(true);
+        m_used = blockOf(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                             ->getRangeAddress());
+    }
+
+    CellBlock usedArea() override { return m_used; }
+
+    QString formula(int row, int column) override {
+        if (const auto* fact = m_facts.find(row, column);
+            fact && fact->kind != xlsfile::CellFact::CachedFormulaError)
+            return constantFormula(*fact);
+        readContent();
+        const qsizetype i = indexOf(row, column);
+        if (i < 0)
+            return QString();
+        const QString& content = m_content[i];
+        if (!content.startsWith(QLatin1Char('=')))
+            return content;
+        readExcelFormulas();
+        return m_excelFormulas[i];
+    }
+
+    excel::Variant value(int row, int column) override {
+        if (const auto* fact = m_facts.find(row, column)) {
+            if (fact->kind != xlsfile::CellFact::CachedFormulaError || isFormula(row, column))
+                return factValue(*fact);
+        }
+        readContent();
+        const qsizetype i = indexOf(row, column);
+        if (i < 0)
+            return excel::Variant();
+        if (const auto error = m_errors.find(i); error != m_errors.end())
+            return excel::Variant::error(error->second);
+        const excel::Variant& v = m_values[i];
+        if (v.kind() == excel::Variant::Kind::Double && format(row, column).logical)
+            return excel::Variant(v.toDouble() != 0.0);
+        return v;
+    }
+
+    QString text(int row, int column) override {
+        const excel::Variant v = value(row, column);
+        if (v.isError())
+            return excelErrorText(v.errorCode());
+        if (v.isEmpty())
+            return QString();
+        if (v.kind() == excel::Variant::Kind::Boolean)
+            return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        // What the cell displays depends on its format: ask LibreOffice for this one cell.
+        const Reference<css::text::XText> cell(m_sheet->getCellByPosition(column - 1, row - 1),
+                                               UNO_QUERY_THROW);
+        return toQString(cell->getString());
+    }
+
+    QString numberFormat(int row, int column) override { return format(row, column).code; }
+
+    std::optional<ValidationData> validation(int row, int column) override {
+        readFormats();
+        for (const Area& area : m_areas) {
+            if (!area.validation)
+                continue;
+            for (const CellBlock& block : area.blocks) {
+                if (block.contains(row, column))
+                    return area.validation;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Area {
+        std::vector<CellBlock> blocks;
+        sal_Int32 formatKey = 0;
+        std::optional<ValidationData> validation;
+    };
+
+    qsizetype indexOf(int row, int column) const {
+        if (!m_used.contains(row, column))
+            return -1;
+        return qsizetype(row - m_used.firstRow) * m_used.columns() + (column - m_used.firstColumn);
+    }
+
+    bool isFormula(int row, int column) {
+        readContent();
+        const qsizetype i = indexOf(row, column);
+        return i >= 0 && m_content[i].startsWith(QLatin1Char('='));
+    }
+
+    void readContent() {
+        if (m_contentRead)
+            return;
+        Session& session = m_document.session();
+        const qsizetype count = qsizetype(m_used.rows()) * m_used.columns();
+        m_content.reserve(count);
+        m_values.reserve(count);
+        for (const CellBlock& slice : rowSlices(m_used)) {
+            const auto range = m_sheet->getCellRangeByPosition(
+                slice.firstColumn - 1, slice.firstRow - 1, slice.lastColumn - 1, slice.lastRow - 1);
+            const auto formulas =
+                Reference<css::sheet::XCellRangeFormula>(range, UNO_QUERY_THROW)->getFormulaArray();
+            const auto data =
+                Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+            for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
+                for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
+                    m_content.push_back(toQString(formulas[r][c]));
+                    m_values.push_back(toVariant(data[r][c]));
+                }
+            }
+            session.heartbeat();
+        }
+        m_contentRead = true;
+        readErrors();
+    }
+
+    static excel::Variant toVariant(const Any& any) {
+        double number = 0;
+        if (any >>= number)
+            return excel::Variant(number);
+        rtl::OUString text;
+        if (any >>= text)
+            return excel::Variant(toQString(text));
+        return excel::Variant();
+    }
+
+    // Formula cells whose result is an error: the file's cached error where it has one, else
+    // LibreOffice's own.
+    void readErrors() {
+        const auto range = m_sheet->getCellRangeByPosition(
+            m_used.firstColumn - 1, m_used.firstRow - 1, m_used.lastColumn - 1, m_used.lastRow - 1);
+        const auto errorCells = Reference<css::sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)
+                                    ->queryFormulaCells(css::sheet::FormulaResult::ERROR);
+        for (const auto& address : errorCells->getRangeAddresses()) {
+            const CellBlock block = blockOf(address);
+            for (int row = block.firstRow; row <= block.lastRow; ++row) {
+                for (int column = block.firstColumn; column <= block.lastColumn; ++column) {
+                    const auto* fact = m_facts.find(row, column);
+                    m_errors[indexOf(row, column)] =
+                        fact ? fact->value
+                             : excelErrorFromLibreOffice(
+                                   m_sheet->getCellByPosition(column - 1, row - 1)->getError());
+                }
+            }
+        }
+    }
+
+    void readExcelFormulas() {
+        if (m_excelRead)
+            return;
+        m_excelFormulas.resize(m_content.size());
+        // Only the rows and columns that hold formulas.
+        CellBlock box{m_used.lastRow, m_used.lastColumn, m_used.firstRow, m_used.firstColumn};
+        bool any = false;
+        for (int row = m_used.firstRow; row <= m_used.lastRow; ++row) {
+            for (int column = m_used.firstColumn; column <= m_used.lastColumn; ++column) {
+                if (!m_content[indexOf(row, column)].startsWith(QLatin1Char('=')))
+                    continue;
+                any = true;
+                box.firstRow = std::min(box.firstRow, row);
+                box.lastRow = std::max(box.lastRow, row);
+                box.firstColumn = std::min(box.firstColumn, column);
+                box.lastColumn = std::max(box.lastColumn, column);
+            }
+        }
+        if (any) {
+            for (const CellBlock& slice : rowSlices(box)) {
+                const std::vector<QString> texts = m_document.excelFormulas(m_sheetIndex, slice);
+                qsizetype k = 0;
+                for (int row = slice.firstRow; row <= slice.lastRow; ++row) {
+                    for (int column = slice.firstColumn; column <= slice.lastColumn; ++column)
+                        m_excelFormulas[indexOf(row, column)] = texts[k++];
+                }
+                m_document.session().heartbeat();
+            }
+        }
+        m_excelRead = true;
+    }
+
+    void readFormats() {
+        if (m_formatsRead)
+            return;
+        if (!m_numberFormats)
+            m_numberFormats.emplace(m_document.model());
+        const auto wholeSheet =
+            m_sheet->getCellRangeByPosition(0, 0, kMaxColumns - 1, kMaxRows - 1);
+        const Reference<css::container::XIndexAccess> ranges =
+            Reference<css::sheet::XUniqueCellFormatRangesSupplier>(wholeSheet, UNO_QUERY_THROW)
+                ->getUniqueCellFormatRanges();
+        for (sal_Int32 i = 0; i < ranges->getCount(); ++i) {
+            const Reference<css::sheet::XSheetCellRanges> cells(ranges->getByIndex(i),
+                                                                UNO_QUERY_THROW);
+            const Reference<css::beans::XPropertySet> properties(cells, UNO_QUERY_THROW);
+            Area area;
+            for (const auto& address : cells->getRangeAddresses())
+                area.blocks.push_back(blockOf(address));
+            area.formatKey = propertyAs<sal_Int32>(properties->getPropertyValue("NumberFormat"));
+            area.validation =
+                readValidation(Reference<css::beans::XPropertySet>(
+                                   properties->getPropertyValue("Validation"), UNO_QUERY),
+                               m_document.formulaText(), m_sheetIndex);
+            m_areas.push_back(std::move(area));
+        }
+        // Which area each cell of the used area belongs to, for the per-cell lookups.
+        m_areaOfCell.assign(qsizetype(m_used.rows()) * m_used.columns(), -1);
+        for (size_t a = 0; a < m_areas.size(); ++a) {
+            for (const CellBlock& block : m_areas[a].blocks) {
+                const int r0 = std::max(block.firstRow, m_used.firstRow);
+                const int r1 = std::min(block.lastRow, m_used.lastRow);
+                const int c0 = std::max(block.firstColumn, m_used.firstColumn);
+                const int c1 = std::min(block.lastColumn, m_used.lastColumn);
+                for (int row = r0; row <= r1; ++row) {
+                    for (int column = c0; column <= c1; ++column)
+                        m_areaOfCell[indexOf(row, column)] = int(a);
+                }
+            }
+        }
+        m_formatsRead = true;
+    }
+
+    const NumberFormatInfo& format(int row, int column) {
+        readFormats();
+        int area = -1;
+        if (const qsizetype i = indexOf(row, column); i >= 0) {
+            area = m_areaOfCell[i];
+        } else {
+            for (size_t a = 0; a < m_areas.size() && area < 0; ++a) {
+                for (const CellBlock& block : m_areas[a].blocks) {
+                    if (block.contains(row, column)) {
+                        area = int(a);
+                        break;
+                    }
+                }
+            }
+        }
+        return m_numberFormats->info(area >= 0 ? m_areas[area].formatKey : 0);
+    }
+
+    Document& m_document;
+    const int m_sheetIndex;
+    const CellFacts m_facts;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    CellBlock m_used;
+
+    bool m_contentRead = false;
+    std::vector<QString> m_content; // LibreOffice's formula or constant text, row-major
+    std::vector<excel::Variant> m_values;
+    std::unordered_map<qsizetype, int> m_errors;
+
+    bool m_excelRead = false;
+    std::vector<QString> m_excelFormulas;
+
+    bool m_formatsRead = false;
+    std::optional<NumberFormats> m_numberFormats;
+    std::vector<Area> m_areas;
+    std::vector<int> m_areaOfCell;
+};
+
+} // namespace
+
+std::unique_ptr<SheetCells> makeCachedCells(Document& document, int sheet) {
+    return std::make_unique<CachedCells>(document, sheet);
+}
+
+} // namespace lo

@@ -1,0 +1,112 @@
+#include "CellFormats.h"
+
+#include "ExcelErrors.h"
+#include "FormulaText.h"
+
+#include <com/sun/star/sheet/ConditionOperator.hpp>
+#include <com/sun/star/sheet/ValidationType.hpp>
+#include <com/sun/star/sheet/XSheetCondition.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+namespace lo {
+
+NumberFormats::NumberFormats(const Reference<css::frame::XModel>& model)
+    : m_formats(Reference<css::util::XNumberFormatsSupplier>(model, UNO_QUERY_THROW)
+                    ->getNumberFormats()) {}
+
+const NumberFormatInfo& NumberFormats::info(sal_Int32 key) {
+    auto it = m_known.find(key);
+    if (it == m_known.end()) {
+        NumberFormatInfo info;
+        const Reference<css::beans::XPropertySet> format = m_formats->getByKey(key);
+        info.code = toQString(propertyAs<rtl::OUString>(format->getPropertyValue("FormatString")));
+        const auto type = propertyAs<sal_Int16>(format->getPropertyValue("Type"));
+        info.logical = (type & css::util::NumberFormat::LOGICAL) != 0;
+        it = m_known.emplace(key, info).first;
+    }
+    return it->second;
+}
+
+std::optional<ValidationData> readValidation(const Reference<css::beans::XPropertySet>& validation,
+                                             FormulaText& formulas, int sheet) {
+    if (!validation.is())
+        return std::nullopt;
+    using css::sheet::ValidationType;
+    const auto type = propertyAs<ValidationType>(validation->getPropertyValue("Type"));
+    ValidationData data;
+    switch (type) {
+    case css::sheet::ValidationType_ANY: {
+        // Excel's "input only": any value, with an input message to show.
+        const auto title = propertyAs<rtl::OUString>(validation->getPropertyValue("InputTitle"));
+        const auto message =
+            propertyAs<rtl::OUString>(validation->getPropertyValue("InputMessage"));
+        if (title.isEmpty() && message.isEmpty())
+            return std::nullopt;
+        return data;
+    }
+    case css::sheet::ValidationType_WHOLE:
+        data.type = 1;
+        break;
+    case css::sheet::ValidationType_DECIMAL:
+        data.type = 2;
+        break;
+    case css::sheet::ValidationType_LIST:
+        data.type = 3;
+        break;
+    case css::sheet::ValidationType_DATE:
+        data.type = 4;
+        break;
+    case css::sheet::ValidationType_TIME:
+        data.type = 5;
+        break;
+    case css::sheet::ValidationType_TEXT_LEN:
+        data.type = 6;
+        break;
+    case css::sheet::ValidationType_CUSTOM:
+        data.type = 7;
+        break;
+    default:
+        return std::nullopt;
+    }
+    const Reference<css::sheet::XSheetCondition> condition(validation, UNO_QUERY_THROW);
+    const auto at = condition->getSourcePosition();
+    const bool isList = data.type == 3;
+    data.formula1 = formulas.expressionToExcel(toQString(condition->getFormula1()), sheet, at.Row,
+                                               at.Column, isList);
+    const auto op = condition->getOperator();
+    if (op == css::sheet::ConditionOperator_BETWEEN ||
+        op == css::sheet::ConditionOperator_NOT_BETWEEN) {
+        data.formula2 = formulas.expressionToExcel(toQString(condition->getFormula2()), sheet,
+                                                   at.Row, at.Column, false);
+    }
+    return data;
+}
+
+CellFacts::CellFacts(const xlsfile::SheetFact* sheet) {
+    if (!sheet)
+        return;
+    for (const auto& cell : sheet->cells)
+        m_cells.emplace((qint64(cell.row) << 32) | cell.column, cell);
+}
+
+const xlsfile::CellFact* CellFacts::find(int row, int column) const {
+    if (m_cells.empty())
+        return nullptr;
+    const auto it = m_cells.find((qint64(row) << 32) | column);
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+QString constantFormula(const xlsfile::CellFact& fact) {
+    if (fact.kind == xlsfile::CellFact::LogicalConstant)
+        return fact.value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return excelErrorText(fact.value);
+}
+
+excel::Variant factValue(const xlsfile::CellFact& fact) {
+    if (fact.kind == xlsfile::CellFact::LogicalConstant)
+        return excel::Variant(fact.value != 0);
+    return excel::Variant::error(fact.value);
+}
+
+} // namespace lo

@@ -1,0 +1,126 @@
+#include "CellFormats.h"
+#include "Document.h"
+#include "ExcelErrors.h"
+
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+
+namespace lo {
+
+namespace {
+
+// The same answers as the cache, asked of LibreOffice cell by cell: what the engine would cost
+// without bulk reads (the benchmark's baseline).
+class DirectCells : public SheetCells {
+public:
+    DirectCells(Document& document, int sheet)
+        : m_document(document), m_sheetIndex(sheet),
+          m_facts(document.sheetFact(document.sheetName(sheet))), m_sheet(document.sheet(sheet)),
+          m_numberFormats(document.model()) {}
+
+    CellBlock usedArea() override {
+        const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
+        const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+        used->gotoStartOfUsedArea(false);
+        used->gotoEndOfUsedArea(true);
+        const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                           ->getRangeAddress();
+        return CellBlock{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+    }
+
+    QString formula(int row, int column) override {
+        if (const auto* fact = m_facts.find(row, column);
+            fact && fact->kind != xlsfile::CellFact::CachedFormulaError)
+            return constantFormula(*fact);
+        const auto cell = cellAt(row, column);
+        const QString content = toQString(cell->getFormula());
+        if (cell->getType() != css::table::CellContentType_FORMULA)
+            return content;
+        return m_document.formulaText().toExcel(content, m_sheetIndex, row - 1, column - 1);
+    }
+
+    excel::Variant value(int row, int column) override {
+        const auto cell = cellAt(row, column);
+        const auto type = cell->getType();
+        if (const auto* fact = m_facts.find(row, column)) {
+            if (fact->kind != xlsfile::CellFact::CachedFormulaError ||
+                type == css::table::CellContentType_FORMULA)
+                return factValue(*fact);
+        }
+        switch (type) {
+        case css::table::CellContentType_EMPTY:
+            return excel::Variant();
+        case css::table::CellContentType_TEXT:
+            return excel::Variant(
+                toQString(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString()));
+        case css::table::CellContentType_FORMULA: {
+            if (const sal_Int32 error = cell->getError())
+                return excel::Variant::error(excelErrorFromLibreOffice(error));
+            const Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
+            if (propertyAs<sal_Int32>(properties->getPropertyValue("FormulaResultType2")) ==
+                2 /* FormulaResult::STRING */)
+                return excel::Variant(
+                    toQString(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString()));
+            return number(cell, row, column);
+        }
+        default:
+            return number(cell, row, column);
+        }
+    }
+
+    QString text(int row, int column) override {
+        const excel::Variant v = value(row, column);
+        if (v.isError())
+            return excelErrorText(v.errorCode());
+        if (v.kind() == excel::Variant::Kind::Boolean)
+            return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return toQString(
+            Reference<css::text::XText>(cellAt(row, column), UNO_QUERY_THROW)->getString());
+    }
+
+    QString numberFormat(int row, int column) override {
+        return m_numberFormats.info(formatKey(row, column)).code;
+    }
+
+    std::optional<ValidationData> validation(int row, int column) override {
+        const Reference<css::beans::XPropertySet> properties(cellAt(row, column), UNO_QUERY_THROW);
+        return readValidation(Reference<css::beans::XPropertySet>(
+                                  properties->getPropertyValue("Validation"), UNO_QUERY),
+                              m_document.formulaText(), m_sheetIndex);
+    }
+
+private:
+    Reference<css::table::XCell> cellAt(int row, int column) const {
+        return m_sheet->getCellByPosition(column - 1, row - 1);
+    }
+
+    sal_Int32 formatKey(int row, int column) const {
+        const Reference<css::beans::XPropertySet> properties(cellAt(row, column), UNO_QUERY_THROW);
+        return propertyAs<sal_Int32>(properties->getPropertyValue("NumberFormat"));
+    }
+
+    excel::Variant number(const Reference<css::table::XCell>& cell, int row, int column) {
+        const double v = cell->getValue();
+        if (m_numberFormats.info(formatKey(row, column)).logical)
+            return excel::Variant(v != 0.0);
+        return excel::Variant(v);
+    }
+
+    Document& m_document;
+    const int m_sheetIndex;
+    const CellFacts m_facts;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    NumberFormats m_numberFormats;
+};
+
+} // namespace
+
+std::unique_ptr<SheetCells> makeDirectCells(Document& document, int sheet) {
+    return std::make_unique<DirectCells>(document, sheet);
+}
+
+} // namespace lo

@@ -1,0 +1,235 @@
+#include "Document.h"
+
+#include "Session.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/script/ArrayWrapper.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <ooo/vba/excel/Range.hpp>
+#include <ooo/vba/XHelperInterface.hpp>
+
+namespace lo {
+
+namespace {
+
+// Hears any change to the document, also one the user makes in a visible window.
+class ModifyListener : public cppu::WeakImplHelper1<css::util::XModifyListener> {
+public:
+    explicit ModifyListener(std::shared_ptr<std::atomic<bool>> flag) : m_flag(std::move(flag)) {}
+    void SAL_CALL modified(const css::lang::EventObject&) override { *m_flag = true; }
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_flag;
+};
+
+} // namespace
+
+Document::Document(const std::shared_ptr<Session>& session, Reference<css::frame::XModel> model,
+                   QString name, std::unique_ptr<QTemporaryDir> copyFolder,
+                   std::optional<xlsfile::XlsFacts> facts)
+    : m_session(session), m_model(std::move(model)), m_name(std::move(name)),
+      m_copyFolder(std::move(copyFolder)), m_facts(std::move(facts)) {
+    Reference<css::util::XModifiable>(m_model, UNO_QUERY_THROW)->setModified(false);
+    const Reference<css::util::XModifyListener> listener = new ModifyListener(m_modified);
+    Reference<css::util::XModifyBroadcaster>(m_model, UNO_QUERY_THROW)->addModifyListener(listener);
+    m_modifyListener = listener;
+}
+
+Document::~Document() {
+    release();
+}
+
+Session& Document::session() const {
+    const auto session = m_session.lock();
+    if (!session)
+        throw excel::EngineLostError(
+            QStringLiteral("Die Verbindung zu LibreOffice besteht nicht mehr."));
+    return *session;
+}
+
+const Reference<css::frame::XModel>& Document::model() const {
+    if (!m_model.is())
+        throw excel::AutomationError(QStringLiteral("Die Arbeitsmappe ist nicht mehr geöffnet."));
+    return m_model;
+}
+
+Reference<css::sheet::XSpreadsheetDocument> Document::spreadsheet() const {
+    return Reference<css::sheet::XSpreadsheetDocument>(model(), UNO_QUERY_THROW);
+}
+
+int Document::sheetCount() const {
+    return Reference<css::container::XIndexAccess>(spreadsheet()->getSheets(), UNO_QUERY_THROW)
+        ->getCount();
+}
+
+Reference<css::sheet::XSpreadsheet> Document::sheet(int index) const {
+    const Reference<css::container::XIndexAccess> sheets(spreadsheet()->getSheets(),
+                                                         UNO_QUERY_THROW);
+    return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(index), UNO_QUERY_THROW);
+}
+
+QString Document::sheetName(int index) const {
+    return toQString(Reference<css::container::XNamed>(sheet(index), UNO_QUERY_THROW)->getName());
+}
+
+int Document::sheetIndex(const QString& name) const {
+    const auto names = spreadsheet()->getSheets()->getElementNames();
+    for (sal_Int32 i = 0; i < names.getLength(); ++i) {
+        if (toQString(names[i]) == name)
+            return i;
+    }
+    return -1;
+}
+
+const xlsfile::SheetFact* Document::sheetFact(const QString& name) const {
+    if (!m_facts)
+        return nullptr;
+    for (const auto& sheet : m_facts->sheets) {
+        if (sheet.name == name)
+            return &sheet;
+    }
+    return nullptr;
+}
+
+xlsfile::SheetKind Document::sheetKind(int index) const {
+    const auto* fact = sheetFact(sheetName(index));
+    return fact ? fact->kind : xlsfile::SheetKind::Worksheet;
+}
+
+bool Document::isVeryHidden(const QString& sheetName) const {
+    const auto it = m_veryHidden.find(sheetName);
+    if (it != m_veryHidden.end())
+        return it->second;
+    const auto* fact = sheetFact(sheetName);
+    return fact && fact->visibility == 2;
+}
+
+void Document::setVeryHidden(const QString& sheetName, bool veryHidden) {
+    m_veryHidden[sheetName] = veryHidden;
+}
+
+FormulaText& Document::formulaText() {
+    if (!m_formulaText) {
+        m_formulaText = std::make_unique<FormulaText>(
+            Reference<css::lang::XMultiServiceFactory>(model(), UNO_QUERY_THROW));
+    }
+    return *m_formulaText;
+}
+
+SheetCells& Document::cells(int sheet) {
+    dropCachesIfModified();
+    auto& cells = m_cells[sheet];
+    if (!cells) {
+        cells = session().options().bulkCache ? makeCachedCells(*this, sheet)
+                                              : makeDirectCells(*this, sheet);
+    }
+    return *cells;
+}
+
+std::vector<QString> Document::excelFormulas(int sheetIndex, const CellBlock& block) {
+    if (!m_vbaGlobals.is()) {
+        const Session& s = session();
+        m_vbaGlobals = s.context()->getServiceManager()->createInstanceWithArgumentsAndContext(
+            "ooo.vba.excel.Globals", sequenceOf({Any(model())}), s.context());
+    }
+    // Made on the exact cell range: the VBA objects' own idea of the active workbook is not
+    // reliable in a hidden instance.
+    const auto range = ooo::vba::excel::Range::createRangeFromXCellRange(
+        session().context(), Reference<ooo::vba::XHelperInterface>(m_vbaGlobals, UNO_QUERY_THROW),
+        sheet(sheetIndex)
+            ->getCellRangeByPosition(block.firstColumn - 1, block.firstRow - 1,
+                                     block.lastColumn - 1, block.lastRow - 1));
+    const Any formulas = range->getFormula();
+
+    std::vector<QString> result;
+    result.reserve(static_cast<size_t>(block.rows()) * block.columns());
+    rtl::OUString single;
+    if (formulas >>= single) {
+        result.push_back(toQString(single));
+        return result;
+    }
+    css::script::ArrayWrapper wrapper;
+    Sequence<Sequence<Any>> rows;
+    if (!(formulas >>= wrapper) || !(wrapper.Array >>= rows))
+        throw excel::AutomationError(QStringLiteral("Formeln konnten nicht gelesen werden."));
+    for (const auto& row : rows) {
+        for (const Any& cell : row)
+            result.push_back(toQString(propertyAs<rtl::OUString>(cell)));
+    }
+    return result;
+}
+
+int Document::hyperlinkCount(int sheetIndex) {
+    // Links live as URL fields in a cell's text, which makes it a cell of formatted text.
+    const Reference<css::sheet::XCellRangesQuery> query(sheet(sheetIndex), UNO_QUERY_THROW);
+    const auto formatted = query->queryContentCells(css::sheet::CellFlags::FORMATTED);
+    const auto cells = formatted->getCells()->createEnumeration();
+    int count = 0;
+    while (cells->hasMoreElements()) {
+        const Reference<css::text::XTextFieldsSupplier> cell(cells->nextElement(), UNO_QUERY);
+        if (!cell.is())
+            continue;
+        const auto fields = cell->getTextFields()->createEnumeration();
+        while (fields->hasMoreElements()) {
+            const Reference<css::lang::XServiceInfo> field(fields->nextElement(), UNO_QUERY);
+            if (field.is() && field->supportsService("com.sun.star.text.TextField.URL")) {
+                ++count;
+                break;
+            }
+        }
+        session().heartbeat();
+    }
+    return count;
+}
+
+void Document::changed() {
+    m_cells.clear();
+}
+
+void Document::dropCachesIfModified() {
+    if (!m_modified->exchange(false))
+        return;
+    m_cells.clear();
+    // The listener hears only the step from unmodified to modified: step back for the next one.
+    Reference<css::util::XModifiable>(model(), UNO_QUERY_THROW)->setModified(false);
+    *m_modified = false;
+}
+
+void Document::close() {
+    Session& s = session();
+    const Reference<css::frame::XModel> model = m_model;
+    release();
+    try {
+        Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+    } catch (const css::util::CloseVetoException&) {
+        Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+    }
+    m_copyFolder.reset();
+    s.removeDocument(this);
+}
+
+void Document::release() {
+    m_cells.clear();
+    if (m_formulaText)
+        m_formulaText->release();
+    m_formulaText.reset();
+    m_vbaGlobals.clear();
+    m_modifyListener.clear();
+    m_model.clear();
+}
+
+} // namespace lo

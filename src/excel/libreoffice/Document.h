@@ -1,0 +1,86 @@
+#pragma once
+
+#include "FormulaText.h"
+#include "SheetCells.h"
+#include "Uno.h"
+#include "XlsFacts.h"
+
+#include <atomic>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <map>
+#include <memory>
+#include <ooo/vba/excel/XRange.hpp>
+#include <optional>
+#include <QTemporaryDir>
+
+namespace lo {
+
+class Session;
+
+// One workbook open in the engine: the remote document, what the file itself says
+// (xlsfile::XlsFacts), the private copy it was loaded from, the per-sheet cell caches and the
+// in-memory additions to its VBA project.
+class Document {
+public:
+    Document(const std::shared_ptr<Session>& session, Reference<css::frame::XModel> model,
+             QString name, std::unique_ptr<QTemporaryDir> copyFolder,
+             std::optional<xlsfile::XlsFacts> facts);
+    ~Document();
+
+    // Raises EngineLostError once the engine is gone.
+    Session& session() const;
+    const QString& name() const { return m_name; }
+    const Reference<css::frame::XModel>& model() const;
+    Reference<css::sheet::XSpreadsheetDocument> spreadsheet() const;
+
+    int sheetCount() const;
+    Reference<css::sheet::XSpreadsheet> sheet(int index) const; // 0-based
+    QString sheetName(int index) const;
+    int sheetIndex(const QString& name) const; // exact name; -1 when there is none
+
+    const xlsfile::XlsFacts* facts() const { return m_facts ? &*m_facts : nullptr; }
+    // The file's facts for the sheet of that name, or nullptr (blank workbook, sheet not in file).
+    const xlsfile::SheetFact* sheetFact(const QString& name) const;
+    xlsfile::SheetKind sheetKind(int index) const;
+    // A very hidden sheet made visible or hidden through the engine forgets the file's state.
+    bool isVeryHidden(const QString& sheetName) const;
+    void setVeryHidden(const QString& sheetName, bool veryHidden);
+
+    FormulaText& formulaText();
+    // The cells of a worksheet, served from the cache unless the engine runs without it.
+    SheetCells& cells(int sheet);
+    // Excel-syntax formulas of a block through LibreOffice's VBA Range.Formula, row-major.
+    std::vector<QString> excelFormulas(int sheet, const CellBlock& block);
+    // Excel's Hyperlinks.Count: cells of the sheet that hold a link.
+    int hyperlinkCount(int sheet);
+    // Drops every cache; called after our own writes (the modify listener covers the rest).
+    void changed();
+
+    // References that AddFromGuid added; never written to the file.
+    std::vector<xlsfile::ReferenceFact>& addedReferences() { return m_addedReferences; }
+
+    // Closes without saving and forgets the document.
+    void close();
+    // Drops every remote reference (the engine is going).
+    void release();
+
+private:
+    void dropCachesIfModified();
+
+    std::weak_ptr<Session> m_session;
+    Reference<css::frame::XModel> m_model;
+    QString m_name;
+    std::unique_ptr<QTemporaryDir> m_copyFolder;
+    std::optional<xlsfile::XlsFacts> m_facts;
+    std::map<QString, bool> m_veryHidden; // overrides of the file's state, by sheet name
+    std::unique_ptr<FormulaText> m_formulaText;
+    std::map<int, std::unique_ptr<SheetCells>> m_cells;
+    Reference<css::uno::XInterface> m_vbaGlobals;
+    std::shared_ptr<std::atomic<bool>> m_modified = std::make_shared<std::atomic<bool>>(false);
+    Reference<css::uno::XInterface> m_modifyListener;
+    std::vector<xlsfile::ReferenceFact> m_addedReferences;
+};
+
+} // namespace lo

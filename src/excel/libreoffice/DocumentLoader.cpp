@@ -1,0 +1,119 @@
+#include "DocumentLoader.h"
+
+#include "Document.h"
+#include "Session.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lo {
+
+namespace {
+
+// Answers every question LibreOffice would put to a user (password, repair, ...) with "cancel".
+class RefusingInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override {
+        const auto continuations = request->getContinuations();
+        for (const auto& c : continuations) {
+            if (Reference<css::task::XInteractionAbort> abort{c, UNO_QUERY}; abort.is()) {
+                abort->select();
+                return;
+            }
+        }
+        for (const auto& c : continuations) {
+            if (Reference<css::task::XInteractionDisapprove> no{c, UNO_QUERY}; no.is()) {
+                no->select();
+                return;
+            }
+        }
+    }
+};
+
+css::beans::PropertyValue property(const char* name, const Any& value) {
+    css::beans::PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+Reference<css::frame::XModel> load(Session& session, const rtl::OUString& url,
+                                   Sequence<css::beans::PropertyValue> arguments) {
+    const Reference<css::frame::XComponentLoader> loader(session.desktop(), UNO_QUERY_THROW);
+    try {
+        return Reference<css::frame::XModel>(
+            loader->loadComponentFromURL(url, "_blank", 0, arguments), UNO_QUERY);
+    } catch (const css::io::IOException&) {
+    } catch (const css::lang::IllegalArgumentException&) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
+    // The reader checks first: a missing, unreadable, encrypted, truncated or foreign file never
+    // reaches LibreOffice.
+    std::optional<xlsfile::XlsFacts> facts;
+    try {
+        facts = xlsfile::readXlsFactsFromFile(path);
+    } catch (const xlsfile::XlsFileError& e) {
+        throw excel::AutomationError(e.message());
+    }
+
+    const QString fileName = QFileInfo(path).fileName();
+    auto folder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mappenlupe-XXXXXX"));
+    const QString copy = folder->filePath(fileName);
+    if (!folder->isValid() || !QFile::copy(path, copy)) {
+        throw excel::AutomationError(
+            QStringLiteral("Die Datei \"%1\" konnte nicht in einen privaten Ordner kopiert werden.")
+                .arg(fileName));
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+
+    const Reference<css::task::XInteractionHandler> refuse = new RefusingInteractionHandler;
+    const Reference<css::frame::XModel> model =
+        load(session, fileUrl(copy),
+             sequenceOf(
+                 {property("Hidden", Any(true)),
+                  property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                  property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                  property("FilterName", Any(rtl::OUString("MS Excel 97"))),
+                  property("InteractionHandler", Any(refuse))}));
+    if (!model.is()) {
+        throw excel::AutomationError(
+            QStringLiteral("LibreOffice konnte die Arbeitsmappe \"%1\" nicht öffnen.")
+                .arg(fileName));
+    }
+    auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
+                                               std::move(folder), std::move(facts));
+    session.addDocument(document);
+    return document;
+}
+
+std::shared_ptr<Document> addWorkbook(Session& session) {
+    const Reference<css::frame::XModel> model =
+        load(session, "private:factory/scalc", sequenceOf({property("Hidden", Any(true))}));
+    if (!model.is())
+        throw excel::AutomationError(
+            QStringLiteral("LibreOffice konnte keine neue Arbeitsmappe anlegen."));
+    auto document = std::make_shared<Document>(
+        session.shared_from_this(), model, QStringLiteral("Mappe%1").arg(session.nextBlankNumber()),
+        nullptr, std::nullopt);
+    session.addDocument(document);
+    return document;
+}
+
+} // namespace lo

@@ -1,0 +1,154 @@
+#include "NameObjects.h"
+
+#include "Document.h"
+#include "RangeObject.h"
+
+#include <algorithm>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XNamedRange.hpp>
+#include <QCollator>
+#include <QRegularExpression>
+
+namespace lo {
+
+namespace {
+
+Reference<css::container::XNameAccess> namedRanges(Document& document, const QString& scopeSheet) {
+    Reference<css::beans::XPropertySet> owner;
+    if (scopeSheet.isEmpty())
+        owner.set(document.model(), UNO_QUERY_THROW);
+    else
+        owner.set(document.sheet(document.sheetIndex(scopeSheet)), UNO_QUERY_THROW);
+    return Reference<css::container::XNameAccess>(owner->getPropertyValue("NamedRanges"),
+                                                  UNO_QUERY_THROW);
+}
+
+Reference<css::sheet::XNamedRange> namedRange(Document& document, const NameEntry& entry) {
+    if (!entry.inLibreOffice ||
+        (!entry.scopeSheet.isEmpty() && document.sheetIndex(entry.scopeSheet) < 0))
+        throw excel::AutomationError(
+            QStringLiteral("LibreOffice kennt den Namen \"%1\" nicht.").arg(entry.excelName()));
+    return Reference<css::sheet::XNamedRange>(
+        namedRanges(document, entry.scopeSheet)->getByName(toOUString(entry.localName)),
+        UNO_QUERY_THROW);
+}
+
+QString quotedSheet(const QString& sheet) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    if (plain.match(sheet).hasMatch())
+        return sheet;
+    return QLatin1Char('\'') + QString(sheet).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+} // namespace
+
+QString NameEntry::excelName() const {
+    return scopeSheet.isEmpty() ? localName
+                                : quotedSheet(scopeSheet) + QLatin1Char('!') + localName;
+}
+
+std::vector<NameEntry> definedNames(Document& document) {
+    std::vector<NameEntry> entries;
+    const auto find = [&](const QString& name, const QString& scope) -> NameEntry* {
+        for (NameEntry& e : entries) {
+            if (e.scopeSheet == scope && e.localName.compare(name, Qt::CaseInsensitive) == 0)
+                return &e;
+        }
+        return nullptr;
+    };
+    if (const auto* facts = document.facts()) {
+        for (const auto& name : facts->names) {
+            NameEntry entry;
+            entry.localName = name.name;
+            if (name.sheetScope > 0 && name.sheetScope <= facts->sheets.size())
+                entry.scopeSheet = facts->sheets[name.sheetScope - 1].name;
+            entry.macroType = name.macroType;
+            entries.push_back(entry);
+        }
+    }
+    const auto addFromLibreOffice = [&](const QString& scope) {
+        for (const auto& n : namedRanges(document, scope)->getElementNames()) {
+            const QString name = toQString(n);
+            if (NameEntry* known = find(name, scope)) {
+                known->inLibreOffice = true;
+                continue;
+            }
+            NameEntry entry;
+            entry.localName = name;
+            entry.scopeSheet = scope;
+            entry.inLibreOffice = true;
+            entries.push_back(entry);
+        }
+    };
+    addFromLibreOffice(QString());
+    for (int i = 0; i < document.sheetCount(); ++i)
+        addFromLibreOffice(document.sheetName(i));
+
+    // Excel lists its names sorted by name, ignoring case.
+    QCollator collator(QLocale::c());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(), [&](const NameEntry& a, const NameEntry& b) {
+        const int byName = collator.compare(a.localName, b.localName);
+        return byName != 0 ? byName < 0 : collator.compare(a.scopeSheet, b.scopeSheet) < 0;
+    });
+    return entries;
+}
+
+excel::Variant namesObject(std::shared_ptr<Document> document) {
+    return object(std::make_shared<NamesObject>(std::move(document)));
+}
+
+Session& NamesObject::session() const {
+    return m_document->session();
+}
+
+excel::Variant NamesObject::count(excel::Args&) {
+    return static_cast<int>(definedNames(*m_document).size());
+}
+
+excel::Variant NamesObject::item(excel::Args& args) {
+    const excel::Variant& index = requiredArg(args, 0);
+    const std::vector<NameEntry> entries = definedNames(*m_document);
+    if (index.kind() == excel::Variant::Kind::Text) {
+        for (const NameEntry& entry : entries) {
+            if (entry.excelName().compare(index.toString(), Qt::CaseInsensitive) == 0)
+                return object(std::make_shared<NameObject>(m_document, entry));
+        }
+        throw excel::AutomationError(
+            QStringLiteral("Index außerhalb des gültigen Bereichs: kein Name \"%1\"")
+                .arg(index.toString()));
+    }
+    const int i = collectionIndex(index, static_cast<int>(entries.size()));
+    return object(std::make_shared<NameObject>(m_document, entries[i - 1]));
+}
+
+Session& NameObject::session() const {
+    return m_document->session();
+}
+
+excel::Variant NameObject::refersToRange(excel::Args&) {
+    const auto cells =
+        Reference<css::sheet::XCellRangeReferrer>(namedRange(*m_document, m_entry), UNO_QUERY_THROW)
+            ->getReferredCells();
+    if (!cells.is())
+        throw excel::AutomationError(
+            QStringLiteral("Der Name \"%1\" bezieht sich auf keinen Zellbereich.")
+                .arg(m_entry.excelName()));
+    const auto a =
+        Reference<css::sheet::XCellRangeAddressable>(cells, UNO_QUERY_THROW)->getRangeAddress();
+    return rangeObject(m_document, a.Sheet,
+                       CellBlock{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1});
+}
+
+excel::Variant NameObject::value(excel::Args&) {
+    const auto range = namedRange(*m_document, m_entry);
+    const auto at = range->getReferencePosition();
+    return QLatin1Char('=') + m_document->formulaText().toExcel(toQString(range->getContent()),
+                                                                at.Sheet, at.Row, at.Column);
+}
+
+} // namespace lo

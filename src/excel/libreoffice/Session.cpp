@@ -1,0 +1,256 @@
+#include "Session.h"
+
+#include "Document.h"
+#include "OfficeProcess.h"
+#include "Watchdog.h"
+
+#include <algorithm>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <QElapsedTimer>
+#include <QThread>
+#include <rtl/bootstrap.hxx>
+
+namespace lo {
+
+namespace {
+
+const QString kDied = QStringLiteral("LibreOffice wurde unerwartet beendet.");
+const QString kHung = QStringLiteral("LibreOffice antwortet nicht mehr und wurde beendet.");
+constexpr int kFirstStartExit = 81;
+
+// The program's own UNO runtime. Made once and kept to the end of the process: remote references
+// released after it went would crash at exit.
+const Reference<css::uno::XComponentContext>& localContext() {
+    static const Reference<css::uno::XComponentContext>* context = [] {
+        rtl::Bootstrap::set("URE_BOOTSTRAP",
+                            "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
+        return new Reference<css::uno::XComponentContext>(
+            cppu::defaultBootstrap_InitialComponentContext());
+    }();
+    return *context;
+}
+
+// Hears the bridge go down when the engine dies or the pipe breaks.
+class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    explicit BridgeListener(std::shared_ptr<std::atomic<bool>> disposed)
+        : m_disposed(std::move(disposed)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override { *m_disposed = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_disposed;
+};
+
+} // namespace
+
+Session::Call::Call(Session& session) : m_session(session) {
+    if (session.m_ended || session.bridgeGone())
+        session.lost();
+    if (session.m_callDepth++ == 0)
+        session.m_watchdog->arm();
+}
+
+Session::Call::~Call() {
+    if (--m_session.m_callDepth == 0 && m_session.m_watchdog)
+        m_session.m_watchdog->disarm();
+}
+
+Session::Session(const EngineOptions& options) : m_options(options) {}
+
+Session::~Session() {
+    terminate();
+}
+
+std::shared_ptr<Session> Session::open(const EngineOptions& options, QString* errorMessage) {
+    std::shared_ptr<Session> session(new Session(options));
+    try {
+        if (session->connect(errorMessage))
+            return session;
+    } catch (const css::uno::Exception& e) {
+        *errorMessage =
+            QStringLiteral("LibreOffice konnte nicht verbunden werden: %1").arg(unoMessage(e));
+    }
+    session->terminate();
+    return nullptr;
+}
+
+bool Session::connect(QString* errorMessage) {
+    const Reference<css::uno::XComponentContext>& local = localContext();
+    const auto connector = css::connection::Connector::create(local);
+    const rtl::OUString description = toOUString(QStringLiteral("pipe,name=") + m_options.pipeName);
+
+    Reference<css::connection::XConnection> connection;
+    try {
+        connection = connector->connect(description);
+        m_attached = true;
+        m_process = OfficeProcess::findListening(m_options.pipeName);
+    } catch (const css::connection::NoConnectException&) {
+    }
+
+    if (!connection.is()) {
+        OfficeProcess::Setup setup{m_options.program, m_options.profileDir, m_options.pipeName,
+                                   m_options.headless};
+        m_process = OfficeProcess::spawn(setup, errorMessage);
+        if (!m_process)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!connection.is()) {
+            int status = 0;
+            if (m_process->hasExited(&status)) {
+                // A new profile makes the first start end after creating it.
+                if (status != kFirstStartExit) {
+                    *errorMessage =
+                        QStringLiteral("LibreOffice wurde beim Start beendet (Status %1).")
+                            .arg(status);
+                    return false;
+                }
+                m_process = OfficeProcess::spawn(setup, errorMessage);
+                if (!m_process)
+                    return false;
+            }
+            if (clock.elapsed() > m_options.startTimeoutMs) {
+                *errorMessage = QStringLiteral("LibreOffice ist nicht innerhalb von %1 Sekunden "
+                                               "bereit geworden.")
+                                    .arg(m_options.startTimeoutMs / 1000);
+                return false;
+            }
+            try {
+                connection = connector->connect(description);
+            } catch (const css::connection::NoConnectException&) {
+                QThread::msleep(100);
+            }
+        }
+    }
+
+    const auto bridges = css::bridge::BridgeFactory::create(local);
+    const Reference<css::bridge::XBridge> bridge =
+        bridges->createBridge(rtl::OUString(), "urp", connection, nullptr);
+    m_bridge = bridge;
+    Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
+        ->addEventListener(new BridgeListener(m_bridgeDisposed));
+
+    std::weak_ptr<std::atomic<bool>> disposedFlag = m_bridgeDisposed;
+    OfficeProcess* process = m_process.get();
+    Reference<css::lang::XComponent> bridgeComponent(bridge, UNO_QUERY_THROW);
+    m_watchdog = std::make_unique<Watchdog>(std::chrono::milliseconds(m_options.callTimeoutMs),
+                                            [process, bridgeComponent] {
+                                                // Disposing the bridge wakes the blocked call;
+                                                // killing the process makes sure the frozen
+                                                // instance is gone.
+                                                if (process)
+                                                    process->signalKill();
+                                                try {
+                                                    bridgeComponent->dispose();
+                                                } catch (...) {
+                                                }
+                                            });
+
+    Call call(*this);
+    m_context.set(bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
+    m_desktop = css::frame::Desktop::create(m_context);
+    return true;
+}
+
+long Session::processId() const {
+    return m_process ? m_process->pid() : 0;
+}
+
+bool Session::bridgeGone() const {
+    return *m_bridgeDisposed || (m_watchdog && m_watchdog->fired());
+}
+
+bool Session::isAlive() {
+    if (m_ended || bridgeGone())
+        return false;
+    return !m_process || !m_process->hasExited();
+}
+
+void Session::lost() {
+    const bool hung = m_watchdog && m_watchdog->fired();
+    if (!m_ended) {
+        m_ended = true;
+        m_callDepth = 0;
+        if (m_process)
+            m_process->kill();
+        releaseRemoteReferences();
+    }
+    throw excel::EngineLostError(hung ? kHung : kDied);
+}
+
+void Session::heartbeat() {
+    if (m_watchdog && m_callDepth > 0)
+        m_watchdog->arm();
+}
+
+void Session::addDocument(std::shared_ptr<Document> document) {
+    m_active = document.get();
+    m_documents.push_back(std::move(document));
+}
+
+void Session::removeDocument(const Document* document) {
+    std::erase_if(m_documents, [document](const auto& d) { return d.get() == document; });
+    if (m_active == document)
+        m_active = m_documents.empty() ? nullptr : m_documents.back().get();
+}
+
+std::shared_ptr<Document> Session::activeDocument() const {
+    for (const auto& d : m_documents) {
+        if (d.get() == m_active)
+            return d;
+    }
+    return nullptr;
+}
+
+void Session::setActiveDocument(const Document* document) {
+    m_active = document;
+}
+
+void Session::quit() {
+    run([&] {
+        while (!m_documents.empty())
+            m_documents.back()->close();
+    });
+    try {
+        run([&] { m_desktop->terminate(); });
+    } catch (const excel::EngineLostError&) {
+        // The instance may go before its answer arrives.
+    }
+    if (m_process && !m_process->waitForExit(10000))
+        m_process->kill();
+    terminate();
+}
+
+void Session::terminate() {
+    if (m_process)
+        m_process->kill();
+    m_ended = true;
+    releaseRemoteReferences();
+    m_watchdog.reset();
+}
+
+void Session::releaseRemoteReferences() {
+    for (const auto& document : m_documents)
+        document->release();
+    m_documents.clear();
+    m_active = nullptr;
+    m_desktop.clear();
+    m_context.clear();
+    if (m_bridge.is()) {
+        try {
+            Reference<css::lang::XComponent>(m_bridge, UNO_QUERY_THROW)->dispose();
+        } catch (...) {
+        }
+        m_bridge.clear();
+    }
+}
+
+} // namespace lo

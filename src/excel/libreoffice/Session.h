@@ -1,0 +1,99 @@
+#pragma once
+
+#include "AutomationError.h"
+#include "EngineOptions.h"
+#include "Uno.h"
+
+#include <atomic>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <memory>
+#include <vector>
+
+namespace lo {
+
+class Document;
+class OfficeProcess;
+class Watchdog;
+
+// One connection to one soffice.bin: the bridge, the remote desktop, the watchdog, and the
+// workbooks opened through it. Every remote call goes through run(), which turns UNO failures
+// into AutomationError and a dead or hung engine into EngineLostError.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    static std::shared_ptr<Session> open(const EngineOptions& options, QString* errorMessage);
+    ~Session();
+
+    const EngineOptions& options() const { return m_options; }
+    bool attached() const { return m_attached; }
+    long processId() const;
+    bool isAlive();
+
+    template <typename F> auto run(F&& work) -> decltype(work()) {
+        Call call(*this);
+        try {
+            return work();
+        } catch (const css::lang::DisposedException&) {
+            lost();
+        } catch (const css::uno::Exception& e) {
+            if (bridgeGone())
+                lost();
+            throw excel::AutomationError(unoMessage(e));
+        }
+    }
+    // Restarts the watchdog's countdown during long work made of many short calls.
+    void heartbeat();
+
+    const Reference<css::uno::XComponentContext>& context() const { return m_context; }
+    const Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
+
+    // Workbooks, in the order opened; the active one is the last opened, added or activated.
+    const std::vector<std::shared_ptr<Document>>& documents() const { return m_documents; }
+    void addDocument(std::shared_ptr<Document> document);
+    void removeDocument(const Document* document);
+    std::shared_ptr<Document> activeDocument() const;
+    void setActiveDocument(const Document* document);
+    int nextBlankNumber() { return ++m_blankCount; }
+
+    bool displayAlerts = true;
+    bool visible = false;
+
+    // Closes every workbook and ends the instance (Application.Quit).
+    void quit();
+    // Kills the instance at once and drops every remote reference.
+    void terminate();
+
+private:
+    class Call {
+    public:
+        explicit Call(Session& session);
+        ~Call();
+
+    private:
+        Session& m_session;
+    };
+
+    explicit Session(const EngineOptions& options);
+    bool connect(QString* errorMessage);
+    bool bridgeGone() const;
+    [[noreturn]] void lost();
+    void releaseRemoteReferences();
+
+    EngineOptions m_options;
+    bool m_attached = false;
+    std::unique_ptr<OfficeProcess> m_process;
+    std::unique_ptr<Watchdog> m_watchdog;
+    std::shared_ptr<std::atomic<bool>> m_bridgeDisposed =
+        std::make_shared<std::atomic<bool>>(false);
+    bool m_ended = false;
+    int m_callDepth = 0;
+    Reference<css::uno::XInterface> m_bridge;
+    Reference<css::uno::XComponentContext> m_context;
+    Reference<css::frame::XDesktop2> m_desktop;
+    std::vector<std::shared_ptr<Document>> m_documents;
+    const Document* m_active = nullptr;
+    int m_blankCount = 0;
+};
+
+} // namespace lo

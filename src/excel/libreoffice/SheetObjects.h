@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Adapter.h"
+
+namespace lo {
+
+class Document;
+
+// What every kind of sheet answers: Name, CodeName, Visible, Activate, Unprotect, Parent.
+class SheetBase {
+public:
+    SheetBase(std::shared_ptr<Document> document, int index)
+        : m_document(std::move(document)), m_index(index) {}
+    Session& session() const;
+
+    excel::Variant name(excel::Args&);
+    excel::Variant codeName(excel::Args&);
+    excel::Variant visible(excel::Args&);
+    void setVisible(const excel::Args&, const excel::Variant& value);
+    excel::Variant activate(excel::Args&);
+    excel::Variant unprotect(excel::Args& args);
+    excel::Variant parent(excel::Args&);
+    excel::Variant index(excel::Args&);
+
+protected:
+    std::shared_ptr<Document> m_document;
+    int m_index; // 0-based position in the document
+};
+
+// Worksheet (also a dialog or macro sheet, which LibreOffice loads as a spreadsheet).
+class WorksheetObject : public Adapter<WorksheetObject>, public SheetBase {
+public:
+    using SheetBase::session;
+    using SheetBase::SheetBase;
+
+    excel::Variant usedRange(excel::Args&);
+    excel::Variant range(excel::Args& args);
+    excel::Variant cells(excel::Args& args);
+    excel::Variant outline(excel::Args&);
+    excel::Variant comments(excel::Args&);
+    excel::Variant hyperlinks(excel::Args&);
+    excel::Variant none(excel::Args&); // collections LibreOffice has no such thing for
+
+    static constexpr Member kMembers[] = {
+        {"Cells", &WorksheetObject::cells},
+        {"Name", &WorksheetObject::name},
+        {"UsedRange", &WorksheetObject::usedRange},
+        {"Range", &WorksheetObject::range},
+        {"Visible", &WorksheetObject::visible, &WorksheetObject::setVisible},
+        {"CodeName", &WorksheetObject::codeName},
+        {"Activate", &WorksheetObject::activate},
+        {"Unprotect", &WorksheetObject::unprotect},
+        {"Outline", &WorksheetObject::outline},
+        {"Parent", &WorksheetObject::parent},
+        {"Index", &WorksheetObject::index},
+        {"Comments", &WorksheetObject::comments},
+        {"Hyperlinks", &WorksheetObject::hyperlinks},
+        {"Scripts", &WorksheetObject::none},
+        {"SmartTags", &WorksheetObject::none},
+        {"CustomProperties", &WorksheetObject::none},
+        {"QueryTables", &WorksheetObject::none},
+    };
+};
+
+// A chart sheet as a member of Sheets: the sheet side of it (no cells).
+class ChartSheetObject : public Adapter<ChartSheetObject>, public SheetBase {
+public:
+    using SheetBase::session;
+    using SheetBase::SheetBase;
+
+    static constexpr Member kMembers[] = {
+        {"Name", &ChartSheetObject::name},
+        {"CodeName", &ChartSheetObject::codeName},
+        {"Visible", &ChartSheetObject::visible, &ChartSheetObject::setVisible},
+        {"Activate", &ChartSheetObject::activate},
+        {"Unprotect", &ChartSheetObject::unprotect},
+        {"Parent", &ChartSheetObject::parent},
+        {"Index", &ChartSheetObject::index},
+    };
+};
+
+// Worksheet.Outline.
+class OutlineObject : public Adapter<OutlineObject> {
+public:
+    OutlineObject(std::shared_ptr<Document> document, int index)
+        : m_document(std::move(document)), m_index(index) {}
+    Session& session() const;
+
+    excel::Variant showLevels(excel::Args& args);
+
+    static constexpr Member kMembers[] = {
+        {"ShowLevels", &OutlineObject::showLevels},
+    };
+
+private:
+    std::shared_ptr<Document> m_document;
+    int m_index;
+};
+
+} // namespace lo

@@ -187,7 +187,6 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
            kDesignedClientSize.height() + menuBar()->sizeHint().height());
     move(x(), kDesignedTop);
 
-    m_lExcelInit = false;
     InitStatusLamps(ImageLedRedOn, ImageLedYellowOn, ImageLedGreenOn);
     ExcelHandler::ResetExcel();
 }
@@ -212,7 +211,6 @@ void TAnalyzeForm::buildTopStrip(QWidget* client) {
     btnShow->setText(QStringLiteral("Excel"));
     btnShow->setIcon(QIcon(lampPixmap(Lamp::Off)));
     btnShow->setIconSize(QSize(16, 15));
-    btnShow->setAutoRaise(false);
     btnShow->setToolTip(QStringLiteral("Excel-Workbook anzeigen"));
 
     ImageLedRedOn =

@@ -1,12 +1,10 @@
 #include "ExcelFormula.h"
 
+#include <array>
+#include <pcre2.h> // 16-bit code units, set by the build
 #include <QLocale>
 #include <QStringView>
 #include <QVarLengthArray>
-
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <array>
-#include <pcre2.h>
 #include <stdexcept>
 
 namespace {
@@ -136,7 +134,7 @@ bool isDigit(char16_t c) {
 
 // Asking the locale for its separator costs more than scanning a short formula, so the answer
 // is kept per thread for as long as the default locale stays the same.
-QStringView userDecimalPoint() {
+QString userDecimalPoint() {
     thread_local QLocale locale;
     thread_local QString point = locale.decimalPoint();
     const QLocale current;
@@ -193,13 +191,13 @@ private:
     }
 
     // Asked at most once per formula.
-    QStringView decimalPoint() {
+    const QString& decimalPoint() {
         if (m_decimalPoint.isEmpty())
             m_decimalPoint = userDecimalPoint();
         return m_decimalPoint;
     }
 
-    QStringView m_decimalPoint;
+    QString m_decimalPoint;
 };
 
 bool isStartOf(const TExcelFormulaToken& t) {
@@ -423,10 +421,10 @@ private:
     TExcelFormula::TokenStack stack;
 };
 
-// The whitespace pass: empty entries go, and a run of spaces stays only between two things
-// that can intersect, as an intersection operator.
 using SecondList = QVarLengthArray<TExcelFormulaToken*, 64>;
 
+// The whitespace pass: empty entries go, and a run of spaces stays only between two things
+// that can intersect, as an intersection operator.
 SecondList keepIntersections(RawList& raw) {
     const auto endsRef = [](const TExcelFormulaToken& t) {
         return isStopOf(t) || t.TokType() == enOperand;

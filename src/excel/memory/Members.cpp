@@ -131,7 +131,7 @@ QString pathOf(const Node& node) {
 }
 
 Variant objectOf(Ctx& ctx, const NodePtr& node) {
-    return objectOf(ctx, node, node->kind);
+    return objectOf(ctx, node, node ? node->kind : Kind::Application);
 }
 
 Variant objectOf(Ctx& ctx, const NodePtr& node, Kind view) {

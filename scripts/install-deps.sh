@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libpcre2-dev libgsf-1-dev libbenchmark-dev
-  libreoffice-calc libreoffice-dev
+  libreoffice-calc libreoffice-dev python3-uno
   xvfb xauth
   libspreadsheet-writeexcel-perl
 )

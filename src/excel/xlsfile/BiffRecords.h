@@ -38,6 +38,7 @@ public:
 
     quint16 version() const { return m_version; } // 0x0600 BIFF8, 0x0500 BIFF5
     quint16 kind() const { return m_kind; }       // substreamKind::...
+    qsizetype pos() const { return m_pos; }       // after the last record read
 
     // The next record of this substream, false after its EOF.
     bool next(BiffRecord& record);

@@ -29,7 +29,7 @@ int childIndex(GsfInfile* storage, const QString& name) {
 
 } // namespace
 
-CompoundFile::CompoundFile(QByteArrayView bytes) : m_fileSize(bytes.size()) {
+CompoundFile::CompoundFile(QByteArrayView bytes) : m_unreadBytes(bytes.size()) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { gsf_init(); });
     m_input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
@@ -63,7 +63,7 @@ bool CompoundFile::hasStream(const QStringList& path) const {
     return found;
 }
 
-std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) const {
+std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) {
     GsfInput* entry = open(path);
     if (!entry)
         return std::nullopt;
@@ -72,10 +72,11 @@ std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) cons
         return std::nullopt;
     }
     const gsf_off_t size = gsf_input_size(entry);
-    if (size < 0 || size > m_fileSize) {
+    if (size < 0 || size > m_unreadBytes) {
         g_object_unref(entry);
-        throw FormatError{QStringLiteral("ein Datenstrom ist größer als die ganze Datei")};
+        throw FormatError{QStringLiteral("die Datenströme sind zusammen größer als die Datei")};
     }
+    m_unreadBytes -= qsizetype(size);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     const bool read =
         size == 0 || gsf_input_read(entry, size_t(size), reinterpret_cast<guint8*>(bytes.data()));

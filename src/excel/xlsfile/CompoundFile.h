@@ -12,6 +12,8 @@ namespace xlsfile {
 
 // A read-only view of an OLE compound file in memory (libgsf). The bytes must outlive it.
 // Entry names compare without regard to case, as in the compound file format.
+// In a sound file the streams together are no larger than the file; directory entries that share
+// sectors could make a reader copy the same bytes again and again, so reading stops there.
 class CompoundFile {
 public:
     // Throws FormatError when libgsf cannot read the compound file structure.
@@ -24,13 +26,13 @@ public:
     bool hasStream(const QStringList& path) const;
 
     // The stream's bytes, nullopt when there is no such stream. Throws FormatError when it cannot
-    // be read or claims to be larger than the whole file.
-    std::optional<QByteArray> readStream(const QStringList& path) const;
+    // be read, or when it and the streams read before are larger than the whole file.
+    std::optional<QByteArray> readStream(const QStringList& path);
 
 private:
     GsfInput* open(const QStringList& path) const; // a new reference, or null
 
-    qsizetype m_fileSize;
+    qsizetype m_unreadBytes; // what may still be read
     GsfInput* m_input;
     GsfInfile* m_root;
 };

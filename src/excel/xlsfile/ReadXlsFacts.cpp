@@ -5,6 +5,7 @@
 #include "WorkbookGlobals.h"
 #include "XlsFacts.h"
 
+#include <map>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,7 +36,7 @@ void checkFileKind(const QByteArray& bytes) {
     throw XlsFileError::notWorkbook();
 }
 
-QByteArray workbookStream(const CompoundFile& file) {
+QByteArray workbookStream(CompoundFile& file) {
     for (const char* name : {"Workbook", "Book"}) {
         if (std::optional<QByteArray> stream = file.readStream({QString::fromLatin1(name)}))
             return *stream;
@@ -53,10 +54,27 @@ void checkFirstRecord(QByteArrayView stream) {
         throw XlsFileError::notWorkbook();
 }
 
-SheetFact sheetFact(QByteArrayView stream, const BoundSheet& sheet,
-                    const WorkbookGlobals& globals) {
+// Sheet substreams never overlap in a sound file; overlapping ones (many sheets at one position)
+// would make the walk quadratic. Each walk is checked against the ones before.
+class SubstreamRanges {
+public:
+    void add(qsizetype start, qsizetype end) {
+        const auto next = m_ranges.lower_bound(start);
+        if ((next != m_ranges.end() && next->first < end) ||
+            (next != m_ranges.begin() && std::prev(next)->second > start))
+            throw FormatError{QStringLiteral("Blätter überlappen einander")};
+        m_ranges.emplace(start, end);
+    }
+
+private:
+    std::map<qsizetype, qsizetype> m_ranges;
+};
+
+SheetFact sheetFact(QByteArrayView stream, const BoundSheet& sheet, const WorkbookGlobals& globals,
+                    SubstreamRanges& walked) {
     SheetSubstream substream =
         readSheetSubstream(stream, sheet.position, globals.biffVersion, globals.codePage);
+    walked.add(sheet.position, sheet.position + substream.size);
     SheetFact fact = sheet.fact;
     if (fact.kind == SheetKind::Worksheet && substream.dialog)
         fact.kind = SheetKind::Dialog;
@@ -65,7 +83,7 @@ SheetFact sheetFact(QByteArrayView stream, const BoundSheet& sheet,
     return fact;
 }
 
-void readVba(const CompoundFile& file, XlsFacts& facts) {
+void readVba(CompoundFile& file, XlsFacts& facts) {
     facts.hasVbaProject = file.hasStorage({vbaStorage});
     if (!facts.hasVbaProject)
         return;
@@ -88,7 +106,7 @@ void readVba(const CompoundFile& file, XlsFacts& facts) {
 XlsFacts readXlsFacts(const QByteArray& bytes) {
     checkFileKind(bytes);
     try {
-        const CompoundFile file(bytes);
+        CompoundFile file(bytes);
         const QByteArray stream = workbookStream(file);
         checkFirstRecord(stream);
         const WorkbookGlobals globals = readWorkbookGlobals(stream);
@@ -98,8 +116,9 @@ XlsFacts readXlsFacts(const QByteArray& bytes) {
         facts.biffVersion = globals.biffVersion;
         facts.workbookCodeName = globals.codeName;
         facts.names = globals.names;
+        SubstreamRanges walked;
         for (const BoundSheet& sheet : globals.sheets)
-            facts.sheets.append(sheetFact(stream, sheet, globals));
+            facts.sheets.append(sheetFact(stream, sheet, globals, walked));
         readVba(file, facts);
         return facts;
     } catch (const FormatError& error) {

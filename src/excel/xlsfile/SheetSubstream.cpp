@@ -70,6 +70,7 @@ SheetSubstream readSheetSubstream(QByteArrayView stream, qsizetype position, int
             break;
         }
     }
+    sheet.size = reader.pos() - position;
     return sheet;
 }
 

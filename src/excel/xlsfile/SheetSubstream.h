@@ -11,6 +11,7 @@ struct SheetSubstream {
     bool dialog = false; // WSBOOL fDialog: a worksheet substream holding a dialog sheet
     QString codeName;
     QList<CellFact> cells;
+    qsizetype size = 0; // bytes from the BOF to the end of the EOF
 };
 
 // Reads the substream whose BOF lies at `position`. Throws FormatError.

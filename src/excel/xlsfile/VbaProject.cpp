@@ -38,7 +38,7 @@ int moduleType(const VbaDirModule& module, const QHash<QString, int>& projectTyp
 
 } // namespace
 
-VbaProject readVbaProject(const CompoundFile& file, const QStringList& documentCodeNames) {
+VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNames) {
     const std::optional<QByteArray> dirStream = file.readStream({vbaStorage, "VBA", "dir"});
     if (!dirStream)
         throw FormatError{QStringLiteral("der Datenstrom VBA/dir fehlt")};

@@ -16,6 +16,6 @@ struct VbaProject {
 // Reads the VBA project of an .xls file (storage _VBA_PROJECT_CUR: VBA/dir, PROJECT, the module
 // streams). `documentCodeNames` (workbook and sheets) type the modules when the PROJECT stream is
 // missing. Throws FormatError.
-VbaProject readVbaProject(const CompoundFile& file, const QStringList& documentCodeNames);
+VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNames);
 
 } // namespace xlsfile

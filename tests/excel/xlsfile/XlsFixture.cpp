@@ -306,7 +306,7 @@ QList<Entry> vbaProject(const QByteArray& references, const QList<Module>& modul
     QByteArray project = "ID=\"{5A2C9B1E-0000-4B7A-9C3D-1F2E3D4C5B6A}\"\r\n";
     QList<Entry> entries;
     for (const Module& module : modules) {
-        const QString streamName = module.name;
+        const QString streamName = module.streamName.isEmpty() ? module.name : module.streamName;
         const QByteArray cache = QByteArray("\x01\x16\x03\x00", 4) + QByteArray(40, '\x7E');
         dir += dirRecord(0x0019, module.name.toLatin1()) + dirRecord(0x0047, utf16(module.name)) +
                dirRecord(0x001A, streamName.toLatin1()) + dirRecord(0x0032, utf16(streamName)) +
@@ -316,8 +316,10 @@ QList<Entry> vbaProject(const QByteArray& references, const QList<Module>& modul
                dirRecord(0x002B, {});
         if (!module.projectLine.isEmpty())
             project += module.projectLine.toLatin1() + "\r\n";
-        entries.append({QStringLiteral("_VBA_PROJECT_CUR/VBA/") + streamName,
-                        cache + compressOvba(module.source, module.chunks)});
+        const QString path = QStringLiteral("_VBA_PROJECT_CUR/VBA/") + streamName;
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const Entry& entry) { return entry.path == path; }))
+            entries.append({path, cache + compressOvba(module.source, module.chunks)});
     }
     dir += dirRecord(0x0010, {});
     project += "Name=\"VBAProject\"\r\nHelpContextID=\"0\"\r\nVersionCompatible32=\"393222000\"\r\n"

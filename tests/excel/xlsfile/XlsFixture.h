@@ -63,6 +63,7 @@ struct Module {
     bool procedural = true;
     QByteArray source;
     Chunks chunks = Chunks::Compressed;
+    QString streamName; // empty: the module's name
 };
 
 QByteArray dirRecord(quint16 id, const QByteArray& data);

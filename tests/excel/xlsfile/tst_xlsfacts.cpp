@@ -348,6 +348,15 @@ private slots:
             << fixture::compoundFile({{QStringLiteral("Workbook"), farSheet}}) << Reason::Damaged
             << damaged;
 
+        Workbook twoSheets = oneSheet(fixture::formulaWithError(1, 1, 0x07));
+        twoSheets.sheets.append({QStringLiteral("Tabelle2"), 0, 0, {}});
+        QByteArray samePosition = fixture::workbookStream(twoSheets);
+        const qsizetype second = samePosition.indexOf("Tabelle2") - 8; // its position field
+        samePosition.replace(second, 4, samePosition.mid(20 + 4, 4));
+        QTest::newRow("two sheets at one position")
+            << fixture::compoundFile({{QStringLiteral("Workbook"), samePosition}})
+            << Reason::Damaged << QStringLiteral("Blätter überlappen einander");
+
         Workbook badScope = oneSheet();
         badScope.names = fixture::name(QStringLiteral("x"), 0, 2);
         QTest::newRow("name of a missing sheet")
@@ -454,6 +463,19 @@ private slots:
                  qPrintable(facts.vbaProblem));
         QFETCH(QString, detail);
         QVERIFY2(facts.vbaProblem.contains(detail), qPrintable(facts.vbaProblem));
+    }
+
+    // Many modules naming one stream must not make the reader copy it again and again.
+    void vbaStreamsReadOnce() {
+        QList<fixture::Module> modules;
+        for (int i = 0; i < 20; ++i)
+            modules.append({QStringLiteral("Modul%1").arg(i), QString(), true,
+                            incompressibleSource(3000), fixture::Chunks::Compressed,
+                            QStringLiteral("Gemeinsam")});
+        const XlsFacts facts = readXlsFacts(
+            fixture::xlsFile(workbookWithCodeNames(), fixture::vbaProject({}, modules)));
+        QVERIFY2(facts.vbaProblem.contains(QStringLiteral("größer als die Datei")),
+                 qPrintable(facts.vbaProblem));
     }
 
     void readsFileWithoutChangingIt() {

@@ -147,6 +147,8 @@ private slots:
         QTest::newRow("doubled quote before the closing one")
             << "=A1&\"a\"\"\""
             << QStringList{"Operand:Range:A1", "OperatorInfix:Concatenation:&", "Operand:Text:a\""};
+        QTest::newRow("doubled quote at the very end")
+            << "=\"a\"\"" << QStringList{"Operand:Text:a"};
         QTest::newRow("unterminated text") << "=\"abc" << QStringList{"Operand:Range:abc"};
         QTest::newRow("text after name")
             << "=abc\"def\"" << QStringList{"Unknown::abc", "Operand:Text:def"};

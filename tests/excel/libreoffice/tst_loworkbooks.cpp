@@ -1,0 +1,400 @@
+// The LibreOffice engine on workbooks made by the fixture builder: workbooks, sheets, cells,
+// names, validations and the VBA project, read through the automation layer.
+#include "AutomationError.h"
+#include "EngineTestSupport.h"
+#include "Fixtures.h"
+#include "Variant.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using excel::Variant;
+
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestLoWorkbooks : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_files;
+    TestEngine m_setup;
+    std::unique_ptr<excel::Engine> m_engine;
+    Variant m_app;
+
+    QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
+    Variant open(const char* name) { return m_app.get("Workbooks").call("Open", {path(name)}); }
+    Variant sheet(const Variant& book, const char* name) {
+        return book.get("Sheets").call("Item", {QString::fromUtf8(name)});
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void openAddAndClose();
+    void openRefusesBadFiles_data();
+    void openRefusesBadFiles();
+    void openLeavesTheFileAsItWas();
+    void sheetsByIndexAndName();
+    void sheetKindsAndVisibility();
+    void unprotect();
+    void usedRangeAndAddresses();
+    void cellContents_data();
+    void cellContents();
+    void constantsFromTheFile();
+    void rangeGeometryAndFormat();
+    void validations_data();
+    void validations();
+    void names();
+    void vbaProject();
+    void projectWithoutMacros();
+};
+
+void TestLoWorkbooks::initTestCase() {
+    QString error;
+    QFile spec(QStringLiteral(ML_TEST_DIR "/workbooks.json"));
+    QVERIFY(spec.open(QIODevice::ReadOnly));
+    QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error), qPrintable(error));
+    m_engine = m_setup.connect(&error);
+    QVERIFY2(m_engine, qPrintable(error));
+    m_app = m_engine->application();
+}
+
+void TestLoWorkbooks::cleanupTestCase() {
+    m_app = Variant();
+    if (m_engine)
+        m_engine->terminate();
+    m_engine.reset();
+    QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+    QCOMPARE(zombieChildren(), 0);
+}
+
+void TestLoWorkbooks::cleanup() {
+    // Each test starts with no workbook open.
+    const Variant books = m_app.get("Workbooks");
+    while (books.get("Count").toInt() > 0)
+        books.call("Item", {1}).call("Close");
+}
+
+void TestLoWorkbooks::openAddAndClose() {
+    QVERIFY(m_app.get("ActiveWorkbook").isNothing());
+    const Variant blank = m_app.get("Workbooks").call("Add");
+    QVERIFY(!blank.get("Name").toString().endsWith(".xls"));
+    const Variant book = open("Inventur.xls");
+    QCOMPARE(book.get("Name").toString(), QStringLiteral("Inventur.xls"));
+    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), QStringLiteral("Inventur.xls"));
+    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 2);
+    blank.call("Activate");
+    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), blank.get("Name").toString());
+    m_app.get("ActiveWorkbook").call("Close");
+    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), QStringLiteral("Inventur.xls"));
+    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 1);
+}
+
+void TestLoWorkbooks::openRefusesBadFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("text") << QByteArray("Name;Wert\nA;1\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("truncated") << QByteArray("TRUNC") << true;
+}
+
+void TestLoWorkbooks::openRefusesBadFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString bad =
+        m_files.filePath(QStringLiteral("Kaputt-%1.xls").arg(QTest::currentDataTag()));
+    if (exists) {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (content == "TRUNC") {
+            QFile good(path("Inventur.xls"));
+            QVERIFY(good.open(QIODevice::ReadOnly));
+            content = good.read(good.size() / 2);
+        }
+        file.write(content);
+    }
+    const Variant blank = m_app.get("Workbooks").call("Add");
+    try {
+        m_app.get("Workbooks").call("Open", {bad});
+        QFAIL("Open accepted a bad file");
+    } catch (const excel::AutomationError& e) {
+        QVERIFY2(!e.message().isEmpty(), "no message");
+    }
+    // The engine stays usable and the blank workbook stays open.
+    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 1);
+    QCOMPARE(open("Inventur.xls").get("Sheets").get("Count").toInt(), 4);
+    QVERIFY(m_engine->isAlive());
+}
+
+void TestLoWorkbooks::openLeavesTheFileAsItWas() {
+    const QByteArray before = fileHash(path("Inventur.xls"));
+    const QStringList folderBefore = listing(m_files.path());
+    const Variant book = open("Inventur.xls");
+    sheet(book, "Geschützt").call("Unprotect", {"geheim"});
+    sheet(book, "Versteckt").put("Visible", true);
+    QVERIFY(listing(m_files.path()) == folderBefore); // no lock file while open
+    book.call("Close");
+    QCOMPARE(fileHash(path("Inventur.xls")), before);
+    QCOMPARE(listing(m_files.path()), folderBefore);
+}
+
+void TestLoWorkbooks::sheetsByIndexAndName() {
+    const Variant sheets = open("Inventur.xls").get("Sheets");
+    QCOMPARE(sheets.get("Count").toInt(), 4);
+    QCOMPARE(sheets.call("Item", {1}).get("Name").toString(), QStringLiteral("Tabelle1"));
+    QCOMPARE(sheets.call("Item", {"Daten"}).get("Name").toString(), QStringLiteral("Daten"));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, sheets.call("Item", {"Gibt es nicht"}));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, sheets.call("Item", {5}));
+    // The unknown name must not have cost the connection.
+    QCOMPARE(sheets.call("Item", {4}).get("Name").toString(), QStringLiteral("Daten"));
+    sheets.call("Item", {"Daten"}).call("Activate");
+    QCOMPARE(m_app.get("ActiveWorkbook").get("ActiveSheet").get("Name").toString(),
+             QStringLiteral("Daten"));
+}
+
+void TestLoWorkbooks::sheetKindsAndVisibility() {
+    const Variant book = open("Konstanten.xls");
+    QCOMPARE(book.get("Sheets").get("Count").toInt(), 3);
+    QCOMPARE(book.get("Charts").get("Count").toInt(), 1);
+    QCOMPARE(book.get("Charts").call("Item", {1}).get("Name").toString(),
+             QStringLiteral("Diagramm1"));
+    QCOMPARE(book.get("Worksheets").get("Count").toInt(), 2);
+    QCOMPARE(book.get("DialogSheets").get("Count").toInt(), 0);
+    // A chart sheet has no cells.
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, sheet(book, "Diagramm1").get("UsedRange"));
+
+    const Variant secret = sheet(book, "Geheim");
+    QCOMPARE(secret.get("Visible").toInt(), 2);
+    secret.put("Visible", true);
+    QCOMPARE(secret.get("Visible").toInt(), -1);
+
+    const Variant other = open("Inventur.xls");
+    const Variant hidden = sheet(other, "Versteckt");
+    QCOMPARE(hidden.get("Visible").toInt(), 0);
+    hidden.put("Visible", true);
+    QCOMPARE(hidden.get("Visible").toInt(), -1);
+    QCOMPARE(sheet(other, "Tabelle1").get("Visible").toInt(), -1);
+}
+
+void TestLoWorkbooks::unprotect() {
+    const Variant book = open("Inventur.xls");
+    const Variant locked = sheet(book, "Geschützt");
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, locked.call("Unprotect", {"falsch"}));
+    locked.call("Unprotect", {"geheim"});
+    // Unprotected sheets accept any password.
+    locked.call("Unprotect", {"falsch"});
+    sheet(book, "Tabelle1").call("Unprotect", {""});
+}
+
+void TestLoWorkbooks::usedRangeAndAddresses() {
+    const Variant book = open("Inventur.xls");
+    const Variant used = sheet(book, "Daten").get("UsedRange");
+    QCOMPARE(used.get("Row").toInt(), 1);
+    QCOMPARE(used.get("Column").toInt(), 1);
+    QCOMPARE(used.get("Rows").get("Count").toInt(), 7);
+    QCOMPARE(used.get("Columns").get("Count").toInt(), 4);
+    QCOMPARE(used.get("Address").toString(), QStringLiteral("$A$1:$D$7"));
+
+    const Variant first = sheet(book, "Tabelle1").get("UsedRange");
+    QCOMPARE(first.get("Address").toString(), QStringLiteral("$B$2:$E$5"));
+    const Variant cell = sheet(book, "Tabelle1").get("Cells").call("Item", {3, 2});
+    QCOMPARE(cell.get("Address").toString(), QStringLiteral("$B$3"));
+    QCOMPARE(cell.get("Worksheet").get("Name").toString(), QStringLiteral("Tabelle1"));
+    const Variant range = sheet(book, "Tabelle1").call("Range", {"$B$2:$D$5", Variant::missing()});
+    QCOMPARE(range.get("Count").toInt(), 12);
+    QCOMPARE(range.call("Item", {2, 3}).get("Address").toString(), QStringLiteral("$D$3"));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError,
+                             sheet(book, "Tabelle1").call("Range", {"kein Bereich"}));
+}
+
+void TestLoWorkbooks::cellContents_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<Variant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("number") << "B2"
+                            << "1" << Variant(1.0) << "1";
+    QTest::newRow("decimal") << "B4"
+                             << "1.5" << Variant(1.5) << "1.5";
+    QTest::newRow("text") << "D2"
+                          << "abc" << Variant("abc") << "abc";
+    QTest::newRow("empty") << "A1"
+                           << "" << Variant() << "";
+    QTest::newRow("formula") << "C2"
+                             << "=B2*2" << Variant(2.0) << "2";
+    QTest::newRow("text result") << "D3"
+                                 << "=IF(B2>0,\"ja\",\"nein\")" << Variant("ja") << "ja";
+    QTest::newRow("other sheet") << "C4"
+                                 << "=SUM(Daten!A1:A3,5)" << Variant(11.0) << "11";
+    QTest::newRow("logical result") << "D5"
+                                    << "=B2>0" << Variant(true) << "TRUE";
+    QTest::newRow("div0") << "B3"
+                          << "=1/0" << Variant::error(2007) << "#DIV/0!";
+    QTest::newRow("num") << "C3"
+                         << "=LOG(-1)" << Variant::error(2036) << "#NUM!";
+    QTest::newRow("na") << "E5"
+                        << "=NA()" << Variant::error(2042) << "#N/A";
+}
+
+void TestLoWorkbooks::cellContents() {
+    QFETCH(QString, address);
+    QFETCH(QString, formula);
+    QFETCH(Variant, value);
+    QFETCH(QString, text);
+    const Variant cell = sheet(open("Inventur.xls"), "Tabelle1").call("Range", {address});
+    QCOMPARE(cell.get("Formula").toString(), formula);
+    const Variant v = cell.get("Value");
+    QCOMPARE(v.kind(), value.kind());
+    if (value.isError())
+        QCOMPARE(v.errorCode(), value.errorCode());
+    else if (!value.isEmpty())
+        QCOMPARE(v.toString(), value.toString());
+    QCOMPARE(cell.get("Text").toString(), text);
+}
+
+void TestLoWorkbooks::constantsFromTheFile() {
+    const Variant cells = sheet(open("Konstanten.xls"), "Daten").get("Cells");
+    const Variant logical = cells.call("Item", {1, 3});
+    QCOMPARE(logical.get("Formula").toString(), QStringLiteral("TRUE"));
+    QCOMPARE(logical.get("Value").kind(), Variant::Kind::Boolean);
+    QCOMPARE(logical.get("Value").toBool(), true);
+    QCOMPARE(cells.call("Item", {4, 3}).get("Formula").toString(), QStringLiteral("FALSE"));
+    const Variant error = cells.call("Item", {2, 3});
+    QCOMPARE(error.get("Formula").toString(), QStringLiteral("#N/A"));
+    QCOMPARE(error.get("Value").errorCode(), 2042);
+    // The result cached in the file wins over LibreOffice's recalculation.
+    const Variant cached = cells.call("Item", {3, 3});
+    QCOMPARE(cached.get("Formula").toString(), QStringLiteral("=1+1"));
+    QCOMPARE(cached.get("Value").errorCode(), 2042);
+    QCOMPARE(cached.get("Text").toString(), QStringLiteral("#N/A"));
+}
+
+void TestLoWorkbooks::rangeGeometryAndFormat() {
+    const Variant sheet1 = sheet(open("Inventur.xls"), "Tabelle1");
+    const Variant a1 = sheet1.call("Range", {"A1"});
+    QCOMPARE(a1.get("Top").toDouble(), 0.0);
+    QCOMPARE(a1.get("Left").toDouble(), 0.0);
+    QVERIFY(a1.get("Height").toDouble() > 10 && a1.get("Height").toDouble() < 20);
+    QVERIFY(a1.get("Width").toDouble() > 30 && a1.get("Width").toDouble() < 80);
+    const Variant b2 = sheet1.call("Range", {"B2"});
+    QCOMPARE(b2.get("Top").toDouble(), a1.get("Height").toDouble());
+    QCOMPARE(b2.get("Left").toDouble(), a1.get("Width").toDouble());
+    QCOMPARE(b2.get("NumberFormat").toString(), QStringLiteral("General"));
+    b2.call("Select");
+}
+
+void TestLoWorkbooks::validations_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("formula1");
+    QTest::addColumn<QString>("formula2");
+    QTest::newRow("whole between") << "B3" << 1 << "1"
+                                   << "10";
+    QTest::newRow("list of texts") << "C2" << 3 << "a,b,c"
+                                   << "";
+    QTest::newRow("list of a range") << "C3" << 3 << "=Daten!$A$1:$A$3"
+                                     << "";
+    QTest::newRow("custom") << "D2" << 7 << "=LEN(D2)<5"
+                            << "";
+    QTest::newRow("input only") << "D3" << 0 << ""
+                                << "";
+    QTest::newRow("decimal greater") << "D4" << 2 << "0.5"
+                                     << "";
+    QTest::newRow("text length") << "E2" << 6 << "8"
+                                 << "";
+}
+
+void TestLoWorkbooks::validations() {
+    QFETCH(QString, address);
+    QFETCH(int, type);
+    QFETCH(QString, formula1);
+    QFETCH(QString, formula2);
+    const Variant validation =
+        sheet(open("Inventur.xls"), "Tabelle1").call("Range", {address}).get("Validation");
+    QCOMPARE(validation.get("Type").toInt(), type);
+    QCOMPARE(validation.get("Formula1").toString(), formula1);
+    QCOMPARE(validation.get("Formula2").toString(), formula2);
+}
+
+void TestLoWorkbooks::names() {
+    const Variant book = open("Inventur.xls");
+    const Variant names = book.get("Names");
+    QMap<QString, Variant> byName;
+    for (int i = 1; i <= names.get("Count").toInt(); ++i) {
+        const Variant name = names.call("Item", {i});
+        byName.insert(name.get("Name").toString(), name);
+        QCOMPARE(name.get("MacroType").toInt(), -4142);
+    }
+    QVERIFY2(byName.contains("Bereich") && byName.contains("Zelle") &&
+                 byName.contains("Konstante") && byName.contains("Kaputt") &&
+                 byName.contains("Daten!Lokal"),
+             qPrintable(QStringList(byName.keys()).join(", ")));
+
+    const Variant range = byName["Bereich"].get("RefersToRange");
+    QCOMPARE(range.get("Address").toString(), QStringLiteral("$B$2:$D$5"));
+    QCOMPARE(range.get("Worksheet").get("Name").toString(), QStringLiteral("Tabelle1"));
+    QCOMPARE(byName["Bereich"].get("Value").toString(), QStringLiteral("=Tabelle1!$B$2:$D$5"));
+    QCOMPARE(byName["Zelle"].get("RefersToRange").get("Address").toString(),
+             QStringLiteral("$B$2"));
+    QCOMPARE(byName["Konstante"].get("Value").toString(), QStringLiteral("=5"));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, byName["Konstante"].get("RefersToRange"));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, byName["Kaputt"].get("RefersToRange"));
+    QVERIFY(byName["Kaputt"].get("Value").toString().contains("#REF!"));
+    QCOMPARE(byName["Daten!Lokal"].get("RefersToRange").get("Address").toString(),
+             QStringLiteral("$A$1"));
+}
+
+void TestLoWorkbooks::vbaProject() {
+    const Variant project = open("Inventur.xls").get("VBProject");
+    const Variant components = project.get("VBComponents");
+    Variant module;
+    for (int i = 1; i <= components.get("Count").toInt(); ++i) {
+        const Variant c = components.call("Item", {i});
+        if (c.get("Type").toInt() == 1)
+            module = c;
+    }
+    QVERIFY(module.isObject());
+    QCOMPARE(module.get("Name").toString(), QStringLiteral("Modul1"));
+    const Variant code = module.get("CodeModule");
+    QCOMPARE(code.get("CountOfDeclarationLines").toInt(), 1);
+    excel::Args args{code.get("CountOfDeclarationLines").toInt() + 1, 0};
+    QCOMPARE(code.invoke("ProcOfLine", args).toString(), QStringLiteral("Start"));
+    QCOMPARE(args[1].toInt(), 0);
+    QCOMPARE(code.call("ProcStartLine", {"Zwei", 0}).toInt() >= 6, true);
+    QVERIFY(code.call("Lines", {1, 1}).toString().startsWith("Option Explicit"));
+}
+
+void TestLoWorkbooks::projectWithoutMacros() {
+    const Variant references = open("Konstanten.xls").get("VBProject").get("References");
+    const int before = references.get("Count").toInt();
+    QVERIFY(before >= 1);
+    QCOMPARE(m_app.get("ActiveWorkbook").get("VBProject").get("VBComponents").get("Count").toInt(),
+             0);
+    const QString vbe = QStringLiteral("{0002E157-0000-0000-C000-000000000046}");
+    references.call("AddFromGuid", {vbe, 5, 3});
+    QCOMPARE(references.get("Count").toInt(), before + 1);
+    QCOMPARE(references.call("Item", {before + 1}).get("Guid").toString(), vbe);
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, references.call("AddFromGuid", {vbe, 5, 3}));
+}
+
+QTEST_GUILESS_MAIN(TestLoWorkbooks)
+#include "tst_loworkbooks.moc"

@@ -118,7 +118,9 @@ QByteArray fourReferences() {
 
 Workbook workbookWithCodeNames() {
     Workbook workbook;
-    workbook.globals = fixture::codeName(QStringLiteral("DieseArbeitsmappe"));
+    // OBPROJ: Excel marks a workbook that has a VBA project.
+    workbook.globals =
+        fixture::record(0x00D3, {}) + fixture::codeName(QStringLiteral("DieseArbeitsmappe"));
     workbook.sheets = {{QStringLiteral("Tabelle1"), 0, 0,
                         fixture::wsBool(false) + fixture::codeName(QStringLiteral("Tabelle1"))}};
     return workbook;

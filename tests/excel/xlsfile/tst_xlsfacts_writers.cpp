@@ -1,6 +1,9 @@
 // Workbooks written by real programs: Spreadsheet::WriteExcel (Perl) and LibreOffice.
 #include "XlsFacts.h"
+#include "XlsFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +53,29 @@ QString describeNames(const XlsFacts& facts) {
     return parts.join(QStringLiteral(" | "));
 }
 
+// A workbook with a VBA project, made with the test builders.
+QByteArray vbaWorkbook() {
+    fixture::Workbook workbook;
+    workbook.globals = fixture::record(0x00D3, {}) + // OBPROJ: the workbook has a VBA project
+                       fixture::codeName(QStringLiteral("DieseArbeitsmappe"));
+    workbook.sheets = {{QStringLiteral("Tabelle1"), 0, 0,
+                        fixture::wsBool(false) + fixture::codeName(QStringLiteral("Tabelle1"))}};
+    const QByteArray references = fixture::referenceRegistered(
+        QStringLiteral("stdole"), "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\"
+                                  "System32\\stdole2.tlb#OLE Automation");
+    const QList<fixture::Module> modules = {
+        {QStringLiteral("Modul1"), QStringLiteral("Module=Modul1"), true,
+         "Attribute VB_Name = \"Modul1\"\r\nOption Explicit\r\n\r\nPublic Sub Hallo()\r\n    "
+         "MsgBox \"Gr\xfc\xdf\x65\"\r\nEnd Sub\r\n"},
+        {QStringLiteral("DieseArbeitsmappe"),
+         QStringLiteral("Document=DieseArbeitsmappe/&H00000000"), false,
+         "Attribute VB_Name = \"DieseArbeitsmappe\"\r\n"},
+        {QStringLiteral("Tabelle1"), QStringLiteral("Document=Tabelle1/&H00000000"), false,
+         "Attribute VB_Name = \"Tabelle1\"\r\n"},
+    };
+    return fixture::xlsFile(workbook, fixture::vbaProject(references, modules));
+}
+
 bool run(const QString& program, const QStringList& arguments, int timeoutMs) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -69,6 +95,21 @@ class TestXlsFactsWriters : public QObject {
 
     QTemporaryDir m_dir;
     QString m_writeExcelFile;
+
+    // Saves `path` again as "MS Excel 97" with a private LibreOffice profile; the copy's path.
+    QString convertWithLibreOffice(const QString& path) {
+        const QString out = m_dir.filePath(QStringLiteral("lo"));
+        const QString profile =
+            QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString();
+        if (!run(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=") + profile,
+                  QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"),
+                  QStringLiteral("--outdir"), out, path},
+                 180000))
+            return QString();
+        return out + u'/' + QFileInfo(path).fileName();
+    }
 
 private slots:
     void initTestCase() {
@@ -93,18 +134,33 @@ private slots:
         QVERIFY(!facts.hasVbaProject);
     }
 
+    // LibreOffice writes the VBA project anew, with its own compressor and dir stream.
+    void libreOfficeVbaProject() {
+        QFile file(m_dir.filePath(QStringLiteral("Makros.xls")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(vbaWorkbook());
+        file.close();
+        const XlsFacts facts = readXlsFactsFromFile(convertWithLibreOffice(file.fileName()));
+        QVERIFY(facts.hasVbaProject);
+        QCOMPARE(facts.vbaProblem, QString());
+        QCOMPARE(facts.workbookCodeName, QStringLiteral("DieseArbeitsmappe"));
+        QVERIFY(!facts.references.isEmpty());
+        QCOMPARE(facts.references[0].guid,
+                 QStringLiteral("{00020430-0000-0000-C000-000000000046}"));
+        QCOMPARE(facts.references[0].major, 2);
+        QCOMPARE(facts.modules.size(), 3);
+        QCOMPARE(facts.modules[0].name, QStringLiteral("Modul1"));
+        QCOMPARE(facts.modules[0].type, 1);
+        QVERIFY(facts.modules[0].source.startsWith(
+            QStringLiteral("Attribute VB_Name = \"Modul1\"\r\nOption Explicit\r\n\r\nPublic Sub "
+                           "Hallo()\r\n    MsgBox \"Grüße\"\r\nEnd Sub\r\n")));
+        QCOMPARE(facts.modules[1].type, 100);
+        QCOMPARE(facts.modules[2].type, 100);
+    }
+
     // LibreOffice writes its own kind of .xls: the engine reads facts from such files too.
     void libreOfficeRoundTrip() {
-        const QString out = m_dir.filePath(QStringLiteral("lo"));
-        const QString profile =
-            QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString();
-        QVERIFY(run(QStringLiteral("soffice"),
-                    {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                     QStringLiteral("-env:UserInstallation=") + profile,
-                     QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"),
-                     QStringLiteral("--outdir"), out, m_writeExcelFile},
-                    180000));
-        const XlsFacts facts = readXlsFactsFromFile(out + QStringLiteral("/Perl.xls"));
+        const XlsFacts facts = readXlsFactsFromFile(convertWithLibreOffice(m_writeExcelFile));
         QCOMPARE(facts.sheets.size(), 3);
         QCOMPARE(facts.sheets[0].name, QStringLiteral("Daten"));
         QCOMPARE(facts.sheets[1].visibility, 1);

@@ -146,9 +146,14 @@ excel::Variant NameObject::refersToRange(excel::Args&) {
 
 excel::Variant NameObject::value(excel::Args&) {
     const auto range = namedRange(*m_document, m_entry);
+    const QString content = toQString(range->getContent());
+    // A reference into a deleted sheet cannot be parsed; Excel shows it as "=#REF!$A$1".
+    if (content.contains(QLatin1String("#REF!")))
+        return QLatin1Char('=') +
+               QString(content).replace(QStringLiteral("$#REF!."), QStringLiteral("#REF!"));
     const auto at = range->getReferencePosition();
-    return QLatin1Char('=') + m_document->formulaText().toExcel(toQString(range->getContent()),
-                                                                at.Sheet, at.Row, at.Column);
+    return QLatin1Char('=') +
+           m_document->formulaText().toExcel(content, at.Sheet, at.Row, at.Column);
 }
 
 } // namespace lo

@@ -137,8 +137,9 @@ double RangeObject::geometry(const char* property, bool size, bool vertical) {
         const auto p = propertyAs<css::awt::Point>(value);
         hundredthMm = vertical ? p.Y : p.X;
     }
-    // Points, rounded to the twip (1/20 point) that row heights and column widths are kept in.
-    return std::round(hundredthMm * 72.0 / 2540.0 * 20.0) / 20.0;
+    // Points, rounded to Excel's grid of screen pixels (0.75 point at 96 dpi); LibreOffice's
+    // 1/100 mm would otherwise make a cell's top differ from the height of the rows above it.
+    return std::round(hundredthMm * 72.0 / 2540.0 / 0.75) * 0.75;
 }
 
 excel::Variant RangeObject::top(excel::Args&) {

@@ -1,3 +1,4 @@
+#include "BiffRecords.h"
 #include "ByteReader.h"
 #include "CompoundFile.h"
 #include "SheetSubstream.h"
@@ -50,7 +51,7 @@ void checkFirstRecord(QByteArrayView stream) {
     const quint16 type = firstRecordType(stream);
     if (isOldBiffBof(type))
         throw XlsFileError::oldFormat();
-    if (type != 0x0809)
+    if (type != recordType::Bof)
         throw XlsFileError::notWorkbook();
 }
 

@@ -20,8 +20,8 @@ struct CellFact {
     int row = 0;    // 1-based
     int column = 0; // 1-based
     Kind kind = CachedFormulaError;
-    int value =
-        0; // error: 2000 + Excel's error byte, as CVErr gives it (#DIV/0! 2007); logical: 0 or 1
+    // error: 2000 + Excel's error byte, as CVErr numbers them (#DIV/0! 2007); logical: 0 or 1
+    int value = 0;
 };
 
 struct SheetFact {
@@ -52,7 +52,7 @@ struct ReferenceFact {
 struct ModuleFact {
     QString name;
     int type;       // 1 standard, 2 class, 3 form, 100 document (11 designer is never reported)
-    QString source; // the text as stored, Attribute lines included, CR LF line ends
+    QString source; // the text as stored: Attribute lines included, line ends as stored (CR LF)
 };
 
 struct XlsFacts {

@@ -9,7 +9,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <utility>
+#include <vector>
 
 // The state of the in-memory engine: one generic node per described object (application,
 // workbook, sheet, cell, name, shape, series, reference, component), the open workbooks and the
@@ -69,11 +71,41 @@ struct FailRule {
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
 
+// A node's properties by lower-case name. A node has only a handful, and a sheet may have many
+// thousand cells, so a short list beats a hash table in size and in speed.
+class Properties {
+public:
+    const excel::Variant* find(const char* key) const {
+        for (const auto& [name, value] : m_entries) {
+            if (name == key)
+                return &value;
+        }
+        return nullptr;
+    }
+    bool contains(const char* key) const { return find(key) != nullptr; }
+    excel::Variant value(const char* key) const {
+        const excel::Variant* v = find(key);
+        return v ? *v : excel::Variant();
+    }
+    void insert(const char* key, const excel::Variant& value) {
+        for (auto& [name, v] : m_entries) {
+            if (name == key) {
+                v = value;
+                return;
+            }
+        }
+        m_entries.emplace_back(key, value);
+    }
+
+private:
+    std::vector<std::pair<std::string, excel::Variant>> m_entries;
+};
+
 struct Node {
     explicit Node(Kind k) : kind(k) {}
 
     Kind kind;
-    QHash<QString, excel::Variant> props; // lower-case property name -> value
+    Properties props;
     QHash<QString, QList<NodePtr>> lists; // lower-case collection name -> entries
     QHash<QString, int> counts;           // lower-case collection name -> Count, when only counted
     QHash<QString, NodePtr> links;        // object-valued state: active sheet, selected shape, ...
@@ -86,14 +118,12 @@ struct Node {
     QMap<int, double> rowHeights;
     QMap<int, double> columnWidths;
 
-    excel::Variant prop(const char* key) const { return props.value(QLatin1String(key)); }
+    excel::Variant prop(const char* key) const { return props.value(key); }
     QString text(const char* key) const;
     int integer(const char* key, int fallback = 0) const;
     double number(const char* key, double fallback = 0.0) const;
     bool flag(const char* key, bool fallback = false) const;
-    void set(const char* key, const excel::Variant& value) {
-        props.insert(QLatin1String(key), value);
-    }
+    void set(const char* key, const excel::Variant& value) { props.insert(key, value); }
 };
 
 // One member call as the engine received it.

@@ -36,7 +36,7 @@ Variant blank(const char* key) {
 
 Variant cellProp(const Node& sheet, int row, int column, const char* key) {
     const Node* cell = cellAt(sheet, row, column);
-    return cell && cell->props.contains(QLatin1String(key)) ? cell->prop(key) : blank(key);
+    return cell && cell->props.contains(key) ? cell->prop(key) : blank(key);
 }
 
 // One cell's property, or for a block the row-major array of them.
@@ -196,7 +196,7 @@ Variant columnItem(Ctx& ctx) {
 
 const Node& validated(Ctx& ctx) {
     const Node* cell = cellAt(sheet(ctx), area(ctx).top, area(ctx).left);
-    if (!cell || !cell->props.contains(QStringLiteral("validationtype")))
+    if (!cell || !cell->props.contains("validationtype"))
         raise();
     return *cell;
 }

@@ -6,12 +6,14 @@
 #include "ExcelHandler.h"
 #include "FormelnList.h"
 #include "HandlerGuard.h"
+#include "HighlightOverlay.h"
 #include "LampPictures.h"
 #include "NamenList.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
 #include "ReportListView.h"
 #include "RunGuard.h"
+#include "ScreenHighlight.h"
 #include "ShapesList.h"
 #include "ValidationenList.h"
 #include "VBAList.h"
@@ -97,9 +99,8 @@ RadioGroup* makeSortGroup(const char* name, const QStringList& items, QWidget* p
     return group;
 }
 
-ReportListView* makeList(const char* name, std::vector<ReportList::Column> columns,
-                         QWidget* parent) {
-    auto* view = new ReportListView(std::move(columns), parent);
+ReportListView* makeList(const char* name, ReportList& list, QWidget* parent) {
+    auto* view = new ReportListView(list, parent);
     view->setObjectName(QLatin1String(name));
     return view;
 }
@@ -180,6 +181,8 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(100);
+    m_overlay = new HighlightOverlay(this);
+    m_highlight = std::make_unique<ScreenHighlight>(*Timer, *m_overlay);
 
     connectSignals();
     client->installEventFilter(this);
@@ -189,6 +192,11 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
 
     InitStatusLamps(ImageLedRedOn, ImageLedYellowOn, ImageLedGreenOn);
     ExcelHandler::ResetExcel();
+}
+
+// The views go before the lists and the protocol they show.
+TAnalyzeForm::~TAnalyzeForm() {
+    delete takeCentralWidget();
 }
 
 void TAnalyzeForm::buildMenu() {
@@ -267,7 +275,7 @@ QWidget* TAnalyzeForm::buildTabAllg() {
     grid->addWidget(txfPagePassword, 4, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
 
-    auto* memo = new ProtocolMemo(m_protocol, page);
+    auto* memo = new ProtocolMemo(m_commands.protocol(), page);
     memo->setObjectName(QStringLiteral("txaProt"));
     txaProt = memo;
 
@@ -280,13 +288,14 @@ QWidget* TAnalyzeForm::buildTabAllg() {
 
 void TAnalyzeForm::buildListTabs() {
     auto page = [] { return new QWidget; };
+    ReportLists& lists = m_commands.lists();
 
     QWidget* namen = page();
     rgrpNamenSort = makeSortGroup("rgrpNamenSort",
                                   {QStringLiteral("nach Name"), QStringLiteral("nach Anzahl"),
                                    QStringLiteral("nach Sheet + Name")},
                                   namen);
-    ListViewNamen = makeList("ListViewNamen", namenColumns(), namen);
+    ListViewNamen = makeList("ListViewNamen", lists.namen, namen);
     PageControlMain->addTab(makeListTab(namen, "TabSheetNamen",
                                         makeTitle(QStringLiteral("Namen"), "lblNamenTitel", namen),
                                         nullptr, rgrpNamenSort, ListViewNamen),
@@ -297,7 +306,7 @@ void TAnalyzeForm::buildListTabs() {
                                 {QStringLiteral("nach Name"), QStringLiteral("nach Typ + Name"),
                                  QStringLiteral("nach Modul + Name")},
                                 vba);
-    ListViewVBANamen = makeList("ListViewVBANamen", vbaColumns(), vba);
+    ListViewVBANamen = makeList("ListViewVBANamen", lists.vbaNamen, vba);
     PageControlMain->addTab(makeListTab(vba, "TabSheetVBA",
                                         makeTitle(QStringLiteral("VBA-Makros"), "lblVBATitel", vba),
                                         nullptr, rgrpSortVBA, ListViewVBANamen),
@@ -308,7 +317,7 @@ void TAnalyzeForm::buildListTabs() {
                                     {QStringLiteral("nach Sheet-Name + Adresse"),
                                      QStringLiteral("nach Art + Sheet-Name + Adresse")},
                                     controls);
-    ListViewControls = makeList("ListViewControls", controlsColumns(), controls);
+    ListViewControls = makeList("ListViewControls", lists.controls, controls);
     PageControlMain->addTab(
         makeListTab(controls, "TabSheetControls",
                     makeTitle(QStringLiteral("Controls"), "lblControlsTitel", controls), nullptr,
@@ -319,7 +328,7 @@ void TAnalyzeForm::buildListTabs() {
     rgrpSharpesSort =
         makeSortGroup("rgrpSharpesSort",
                       {QStringLiteral("nach Name"), QStringLiteral("nach Sheet + Name")}, shapes);
-    ListViewShapes = makeList("ListViewShapes", shapesColumns(), shapes);
+    ListViewShapes = makeList("ListViewShapes", lists.shapes, shapes);
     PageControlMain->addTab(
         makeListTab(shapes, "TabSheetSharpes",
                     makeTitle(QStringLiteral("Shapes"), "lblShapesTitel", shapes), nullptr,
@@ -330,7 +339,7 @@ void TAnalyzeForm::buildListTabs() {
     rgrpChartsSort = makeSortGroup(
         "rgrpChartsSort", {QStringLiteral("nach Code-Name"), QStringLiteral("nach Typ + Titel")},
         charts);
-    ListViewCharts = makeList("ListViewCharts", chartsColumns(), charts);
+    ListViewCharts = makeList("ListViewCharts", lists.charts, charts);
     menuItemParseFormelnByCharts = new QAction(QStringLiteral("Parse Formeln"), this);
     menuItemParseFormelnByCharts->setObjectName(QStringLiteral("menuItemParseFormelnByCharts"));
     popupMenuListViewCharts =
@@ -349,7 +358,7 @@ void TAnalyzeForm::buildListTabs() {
     rgrpFormelnSort = makeSortGroup(
         "rgrpFormelnSort",
         {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Formeln")}, formeln);
-    ListViewFormeln = makeList("ListViewFormeln", formelnColumns(), formeln);
+    ListViewFormeln = makeList("ListViewFormeln", lists.formeln, formeln);
     menuItemParseFormelByFormeln = new QAction(QStringLiteral("Parse Formel"), this);
     menuItemParseFormelByFormeln->setObjectName(QStringLiteral("menuItemParseFormelByFormeln"));
     popupMenuListViewFormeln =
@@ -369,7 +378,7 @@ void TAnalyzeForm::buildListTabs() {
         "rgrpValidationSort",
         {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Validationstyp + Ref.")},
         validationen);
-    ListViewValidationen = makeList("ListViewValidationen", validationenColumns(), validationen);
+    ListViewValidationen = makeList("ListViewValidationen", lists.validationen, validationen);
     PageControlMain->addTab(
         makeListTab(validationen, "TabSheetValidation",
                     makeTitle(QStringLiteral("Validationen"), "lblValidationenTitel", validationen),
@@ -420,7 +429,8 @@ void TAnalyzeForm::connectSignals() {
 }
 
 std::function<void()> TAnalyzeForm::handler(Handler h) {
-    return [this, h] { runGuarded(this, [this, h] { (this->*h)(); }); };
+    return
+        [this, h] { runGuarded(this, [this, h] { m_commands.run([this, h] { (this->*h)(); }); }); };
 }
 
 std::function<void()> TAnalyzeForm::command(Handler h) {
@@ -429,16 +439,16 @@ std::function<void()> TAnalyzeForm::command(Handler h) {
             QApplication::beep();
             return;
         }
-        runGuarded(this, [this, h] { (this->*h)(); });
+        runGuarded(this, [this, h] { m_commands.run([this, h] { (this->*h)(); }); });
     };
 }
 
 void TAnalyzeForm::protFehler(const QString& i_sText) {
-    m_protocol.fehler(i_sText);
+    protocol().fehler(i_sText);
 }
 
 void TAnalyzeForm::protException(const QString& i_sText) {
-    m_protocol.exception(i_sText);
+    protocol().exception(i_sText);
 }
 
 void TAnalyzeForm::selectTab(int i_iIndex) {
@@ -472,9 +482,9 @@ void TAnalyzeForm::placeAtRightEdge() {
 void TAnalyzeForm::connectExcel() {
     placeAtRightEdge();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_lExcelInit = ExcelHandler::ConnectExcel();
+    const bool connected = m_commands.connectExcel();
     QApplication::restoreOverrideCursor();
-    if (m_lExcelInit)
+    if (connected)
         return;
     QString text = QStringLiteral("Excel ist nicht korrekt installiert!");
     const QString reason = ExcelHandler::LastConnectError();
@@ -493,11 +503,11 @@ void TAnalyzeForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+// The frame goes with the window rather than staying on the screen.
 void TAnalyzeForm::Form1Close() {
-    if (!m_lExcelInit)
-        return;
-    ExcelHandler::QuitExcel();
-    m_lExcelInit = false;
+    Timer->stop();
+    m_highlight->clearHighlight();
+    m_commands.quitExcel();
 }
 
 bool TAnalyzeForm::eventFilter(QObject* watched, QEvent* event) {
@@ -545,11 +555,17 @@ void TAnalyzeForm::rgrpValidationSortClick() {
     ListViewValidationen->list().sort(validationenSortKey(rgrpValidationSort->itemIndex()));
 }
 
-void TAnalyzeForm::menuOpenClick() {}
+void TAnalyzeForm::menuOpenClick() {
+    m_commands.menuOpenClick();
+}
 
-void TAnalyzeForm::menuCloseClick() {}
+void TAnalyzeForm::menuCloseClick() {
+    m_commands.menuCloseClick();
+}
 
-void TAnalyzeForm::btnShowClick() {}
+void TAnalyzeForm::btnShowClick() {
+    m_commands.btnShowClick();
+}
 
 void TAnalyzeForm::btnGetFormelListClick() {}
 
@@ -569,4 +585,41 @@ void TAnalyzeForm::menuItemParseFormelByFormelnClick() {}
 
 void TAnalyzeForm::menuItemParseFormelByChartsClick() {}
 
-void TAnalyzeForm::TimerTimer() {}
+void TAnalyzeForm::TimerTimer() {
+    m_highlight->TimerTimer();
+}
+
+std::optional<QString> TAnalyzeForm::chooseWorkbookFile() {
+    if (OpenDialogExcelDok->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return OpenDialogExcelDok->selectedFiles().value(0);
+}
+
+void TAnalyzeForm::showError(const QString& text) {
+    QMessageBox::critical(this, QStringLiteral("Fehler"), text);
+}
+
+TWorkbookState TAnalyzeForm::workbookState() const {
+    return GetWorkbookState(btnShow);
+}
+
+void TAnalyzeForm::setWorkbookState(TWorkbookState state) {
+    SetWorkbookState(btnShow, state);
+}
+
+void TAnalyzeForm::showFileNames(const QString& fileName, const QString& fullFileName) {
+    txfFileName->setText(fileName);
+    txfFullFileName->setText(fullFileName);
+}
+
+QString TAnalyzeForm::pagePassword() const {
+    return txfPagePassword->text();
+}
+
+void TAnalyzeForm::drawHighlight(int top, int left, int bottom, int right) {
+    m_highlight->drawHighlight(top, left, bottom, right);
+}
+
+void TAnalyzeForm::clearHighlight() {
+    m_highlight->clearHighlight();
+}

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "Protocol.h"
+#include "CommandHost.h"
+#include "ProgressDisplay.h"
+#include "WorkbookCommands.h"
 
 #include <functional>
+#include <memory>
 #include <QMainWindow>
 
 class QAction;
@@ -15,25 +18,35 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class HighlightOverlay;
 class RadioGroup;
 class ReportListView;
+class ScreenHighlight;
+class TFrmParser;
 
 // The main window: the status button and file name strip, the protocol and the seven report
-// lists on eight tabs, and every command of the program.
-class TAnalyzeForm : public QMainWindow {
+// lists on eight tabs, and every command of the program. The commands themselves run in
+// WorkbookCommands; the window is their front end.
+class TAnalyzeForm : public QMainWindow, private CommandHost {
     Q_OBJECT
 
 public:
     explicit TAnalyzeForm(QWidget* parent = nullptr);
+    ~TAnalyzeForm() override;
+
+    // The formula parser window the lists hand their formulas to.
+    void setParserForm(TFrmParser* parser) { m_parser = parser; }
 
     // An empty line, then a time-stamped error or exception line in the protocol.
     void protFehler(const QString& i_sText);
     void protException(const QString& i_sText);
-    void selectTab(int i_iIndex);
+    void selectTab(int i_iIndex) override;
 
-    Protocol& protocol() { return m_protocol; }
+    Protocol& protocol() { return m_commands.protocol(); }
     // True while a connection to the engine is available.
-    bool excelInit() const { return m_lExcelInit; }
+    bool excelInit() const { return m_commands.excelInit(); }
+    // What the reports and the lists' locate actions work with.
+    WorkbookCommands& commands() { return m_commands; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +55,17 @@ protected:
 
 private:
     using Handler = void (TAnalyzeForm::*)();
+
+    // CommandHost
+    std::optional<QString> chooseWorkbookFile() override;
+    void showError(const QString& text) override;
+    TWorkbookState workbookState() const override;
+    void setWorkbookState(TWorkbookState state) override;
+    void showFileNames(const QString& fileName, const QString& fullFileName) override;
+    QString pagePassword() const override;
+    ProgressDisplay& progress() override { return m_progress; }
+    void drawHighlight(int top, int left, int bottom, int right) override;
+    void clearHighlight() override;
 
     // Every signal reaches its handler through one of these two.
     std::function<void()> handler(Handler h);
@@ -88,9 +112,10 @@ private:
     void rgrpFormelnSortClick();
     void rgrpValidationSortClick();
 
-    bool m_lExcelInit = false;
+    DialogProgressDisplay m_progress;
+    WorkbookCommands m_commands{*this};
+    TFrmParser* m_parser = nullptr;
     bool m_lFirstShowDone = false;
-    Protocol m_protocol;
 
     QAction* menuOpen;
     QAction* menuClose;
@@ -130,4 +155,6 @@ private:
 
     QFileDialog* OpenDialogExcelDok;
     QTimer* Timer;
+    HighlightOverlay* m_overlay;
+    std::unique_ptr<ScreenHighlight> m_highlight;
 };

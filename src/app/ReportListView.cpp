@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 
-ReportListView::ReportListView(std::vector<ReportList::Column> columns, QWidget* parent)
-    : QTreeView(parent), m_list(new ReportList(std::move(columns), this)) {
-    setModel(m_list);
+ReportListView::ReportListView(ReportList& list, QWidget* parent)
+    : QTreeView(parent), m_list(list) {
+    setModel(&m_list);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -17,7 +17,7 @@ ReportListView::ReportListView(std::vector<ReportList::Column> columns, QWidget*
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const auto& cols = m_list->columns();
+    const auto& cols = m_list.columns();
     for (int c = 0; c < static_cast<int>(cols.size()); ++c)
         header()->resizeSection(c, cols[static_cast<size_t>(c)].width);
 }

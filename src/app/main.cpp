@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
     // Hidden until a list hands it a formula; it alone does not keep the program running.
     TFrmParser parser;
     parser.setAttribute(Qt::WA_QuitOnClose, false);
+    form.setParserForm(&parser);
 
     form.show();
     return QApplication::exec();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Protocol.h"
+#include "ReportContext.h"
+#include "ReportLists.h"
+
+#include <functional>
+
+class CommandHost;
+
+// The commands that bring a workbook into the engine and out again, and the operations the
+// reports and the lists' locate actions share. No widgets: the window and the command line each
+// drive it through their own CommandHost. Owns the protocol and the seven report lists.
+class WorkbookCommands : public ReportContext {
+public:
+    explicit WorkbookCommands(CommandHost& host);
+
+    // Connects to the engine once, when the front end comes up.
+    bool connectExcel();
+    // Quits the engine when the front end goes; a loaded workbook is not closed first.
+    void quitExcel();
+
+    // Closes whatever is loaded, asks for a file and opens it with the analysis.
+    void menuOpenClick();
+    // Opens the file and runs the analysis, without asking for it.
+    void openFile(const QString& path);
+    void menuCloseClick();
+    // Shows or hides the engine with the workbook.
+    void btnShowClick();
+    // Empties the protocol and all seven lists.
+    void clearInfos();
+
+    // A long run's progress: capacity steps of five units each, plus two; the step counter
+    // starts at 0. The two list buttons use these as the analysis does.
+    void startProgress(const QString& title, const QString& subtitle, int capacity);
+    void endProgress();
+
+    // Runs a handler of the front end. A lost engine ends it with one protocol line, ends the
+    // progress display and leaves no workbook loaded; answers False then.
+    bool run(const std::function<void()>& handler);
+
+    ReportLists& lists() { return m_lists; }
+
+    // ReportContext
+    excel::Variant application() const override;
+    QString pagePassword() const override;
+    void progressStep() override;
+    Protocol& protocol() override { return m_protocol; }
+    bool excelInit() const override { return m_lExcelInit; }
+    int workbookState() const override;
+    bool activateSheet(const QString& sheetName) override;
+    void highlightArea(int top, int left, int width, int height) override;
+
+private:
+    void analyse();
+    void subtitleStep(const QString& subtitle);
+    // Unprotects the active sheet with the typed password and opens its outline to the levels.
+    void unprotectActiveSheet(int levels);
+    void engineLost(const QString& message);
+
+    CommandHost& m_host;
+    Protocol m_protocol;
+    ReportLists m_lists;
+
+    bool m_lExcelInit = false;
+    int m_iProgressCnt = 0;
+    int m_iFortschrittsfaktor = 5;
+};

@@ -571,11 +571,17 @@ void TAnalyzeForm::btnGetFormelListClick() {}
 
 void TAnalyzeForm::btnGetValidationenListClick() {}
 
-void TAnalyzeForm::ListViewNamenDblClick() {}
+void TAnalyzeForm::ListViewNamenDblClick() {
+    locateNamen(m_commands, m_commands.lists().namen, ListViewNamen->selectedRow());
+}
 
-void TAnalyzeForm::ListViewShapesDblClick() {}
+void TAnalyzeForm::ListViewShapesDblClick() {
+    locateShapes(m_commands, m_commands.lists().shapes, ListViewShapes->selectedRow());
+}
 
-void TAnalyzeForm::ListViewControlsDblClick() {}
+void TAnalyzeForm::ListViewControlsDblClick() {
+    locateControls(m_commands, m_commands.lists().controls, ListViewControls->selectedRow());
+}
 
 void TAnalyzeForm::ListViewFormelnDblClick() {}
 

@@ -1,6 +1,41 @@
 #include "FormelnList.h"
 
+#include "AutomationError.h"
+#include "CellWalk.h"
+#include "CellWalkProgress.h"
+#include "ReportContext.h"
 #include "SortKeys.h"
+
+using excel::Variant;
+
+namespace {
+
+// One cell: nothing unless its formula text begins with "="; a row appended stays with what it
+// has when a later read fails.
+void listFormula(const Variant& cell, const QString& sheetName, ReportList& list,
+                 CellWalkProgress& progress) {
+    if (cell.get("Formula").isEmpty())
+        return;
+    const QString formula = cell.get("Formula").toString();
+    if (!formula.startsWith(QLatin1Char('=')))
+        return;
+    QString address;
+    try {
+        address = cell.get("Address").toString();
+    } catch (const excel::AutomationError&) {
+    }
+    progress.step();
+    const int row = list.appendRow({sheetName, address, formula});
+    QString error;
+    try {
+        if (cell.get("Value").isError())
+            error = cell.get("Text").toString();
+    } catch (const excel::AutomationError&) {
+    }
+    list.setText(row, FormelnCol::Error, error);
+}
+
+} // namespace
 
 std::vector<ReportList::Column> formelnColumns() {
     return {{QStringLiteral("Sheet-Name"), 80},
@@ -18,4 +53,42 @@ ReportList::SortKey formelnSortKey(int order) {
     default:
         return {};
     }
+}
+
+void getFormelnInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress) {
+    const Variant app = ctx.application();
+    const int sheets = app.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
+    for (int i = 1; i <= sheets; ++i) {
+        const Variant sheet = app.get("ActiveWorkbook").get("Sheets").call("Item", {i});
+        const QString sheetName = sheet.get("Name").toString();
+        UsedBlock block;
+        try {
+            block = usedBlockOf(sheet);
+        } catch (const excel::AutomationError&) {
+            // No cells to visit, as on a chart sheet.
+        }
+        for (int r = block.firstRow; r < block.firstRow + block.rows; ++r) {
+            for (int c = block.firstColumn; c < block.firstColumn + block.columns; ++c) {
+                const Variant cell = sheet.get("Cells").call("Item", {r, c});
+                try {
+                    listFormula(cell, sheetName, list, progress);
+                } catch (const excel::AutomationError&) {
+                }
+                progress.cellDone();
+            }
+        }
+    }
+}
+
+void locateFormeln(ReportContext& ctx, const ReportList& list, int selectedRow) {
+    locateListedCell(ctx, list, selectedRow, FormelnCol::SheetName, FormelnCol::Adresse);
+}
+
+std::optional<QString> formulaToParse(const ReportContext& ctx, const ReportList& list,
+                                      int selectedRow, int column) {
+    if (!ctx.excelInit() || (ctx.workbookState() != 1 && ctx.workbookState() != 2))
+        return std::nullopt;
+    if (selectedRow < 0 || selectedRow >= list.rows())
+        return std::nullopt;
+    return list.text(selectedRow, column);
 }

@@ -1,6 +1,71 @@
 #include "ValidationenList.h"
 
+#include "AutomationError.h"
+#include "CellWalk.h"
+#include "CellWalkProgress.h"
+#include "ReportContext.h"
 #include "SortKeys.h"
+
+#include <array>
+
+using excel::Variant;
+
+namespace {
+
+// A read that may fail on its own; the text stays empty then.
+template <typename Read> QString textOr(Read read) {
+    try {
+        return read().toString();
+    } catch (const excel::AutomationError&) {
+        return QString();
+    }
+}
+
+struct ValidationRow {
+    QString address;
+    QString typeName;
+    QString reference;
+    QString format;
+};
+
+// One cell's validation as the list shows it; the type name stays empty when the cell has none
+// or when any read outside the single guarded ones fails.
+ValidationRow readValidation(const Variant& cell) {
+    ValidationRow row;
+    try {
+        const Variant first = cell.get("Validation");
+        if (first.isEmpty() || first.isNothing())
+            return row;
+        if (cell.get("Validation").isNull())
+            return row;
+        const Variant validation = cell.get("Validation");
+
+        const Variant type = validation.get("Type");
+        if (type.isEmpty() || type.isNothing())
+            return row;
+        if (validation.get("Type").isNull())
+            return row;
+
+        row.address = textOr([&] { return cell.get("Address"); });
+        int typeNumber = 0;
+        try {
+            typeNumber = validation.get("Type").toInt();
+        } catch (const excel::AutomationError&) {
+        }
+        const QString formula1 = textOr([&] { return validation.get("Formula1"); });
+        const QString formula2 = textOr([&] { return validation.get("Formula2"); });
+        row.format = textOr([&] { return cell.get("NumberFormat"); });
+        row.reference = !formula1.isEmpty() && !formula2.isEmpty()
+                            ? formula1 + QStringLiteral(" - ") + formula2
+                            : formula1;
+        row.typeName = validationTypeName(typeNumber);
+    } catch (const excel::AutomationError&) {
+        // The type name is set last, so it stays empty: no row.
+    }
+    return row;
+}
+
+} // namespace
 
 std::vector<ReportList::Column> validationenColumns() {
     return {{QStringLiteral("Sheet-Name"), 80},
@@ -19,4 +84,45 @@ ReportList::SortKey validationenSortKey(int order) {
     default:
         return {};
     }
+}
+
+QString validationTypeName(int type) {
+    static const std::array<const char*, 8> names = {
+        "ValidateInputOnly", "ValidateWholeNumber", "ValidateDecimal",    "ValidateList",
+        "ValidateDate",      "ValidateTime",        "ValidateTextLength", "ValidateCustom"};
+    if (type < 0 || type >= int(names.size()))
+        return QString();
+    return QLatin1String(names[size_t(type)]);
+}
+
+void getValidationenInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress) {
+    const Variant app = ctx.application();
+    const int sheets = app.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
+    for (int i = 1; i <= sheets; ++i) {
+        const Variant sheet = app.get("ActiveWorkbook").get("Sheets").call("Item", {i});
+        const QString sheetName = sheet.get("Name").toString();
+        UsedBlock block;
+        try {
+            sheet.get("UsedRange");
+            block = usedBlockOf(sheet);
+        } catch (const excel::AutomationError&) {
+            // No cells to visit, as on a chart sheet.
+        }
+        for (int r = block.firstRow; r < block.firstRow + block.rows; ++r) {
+            for (int c = block.firstColumn; c < block.firstColumn + block.columns; ++c) {
+                const Variant cell = sheet.get("Cells").call("Item", {r, c});
+                const ValidationRow row = readValidation(cell);
+                if (!row.typeName.isEmpty()) {
+                    list.appendRow(
+                        {sheetName, row.address, row.typeName, row.reference, row.format});
+                    progress.step();
+                }
+                progress.cellDone();
+            }
+        }
+    }
+}
+
+void locateValidationen(ReportContext& ctx, const ReportList& list, int selectedRow) {
+    locateListedCell(ctx, list, selectedRow, ValidationenCol::SheetName, ValidationenCol::Adresse);
 }

@@ -1,0 +1,62 @@
+#include "CellWalk.h"
+
+#include "AutomationError.h"
+#include "ReportContext.h"
+#include "ReportList.h"
+
+using excel::Variant;
+
+UsedBlock usedBlockOf(const Variant& sheet) {
+    UsedBlock block;
+    block.columns = sheet.get("UsedRange").get("Columns").get("Count").toInt();
+    block.rows = sheet.get("UsedRange").get("Rows").get("Count").toInt();
+    block.firstRow = sheet.get("UsedRange").get("Row").toInt();
+    block.firstColumn = sheet.get("UsedRange").get("Column").toInt();
+    return block;
+}
+
+qint64 cellsToVisit(const Variant& application) {
+    int sheets = 0;
+    try {
+        sheets = application.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
+    } catch (const excel::AutomationError&) {
+        return 0;
+    }
+    qint64 cells = 0;
+    for (int i = 1; i <= sheets; ++i) {
+        try {
+            const Variant sheet = application.get("ActiveWorkbook").get("Sheets").call("Item", {i});
+            const Variant used = sheet.get("UsedRange");
+            cells += qint64(used.get("Rows").get("Count").toInt()) *
+                     used.get("Columns").get("Count").toInt();
+        } catch (const excel::AutomationError&) {
+        }
+    }
+    return cells;
+}
+
+void locateListedCell(ReportContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
+                      int addressColumn) {
+    if (!ctx.excelInit() || ctx.workbookState() != 2)
+        return;
+    if (selectedRow < 0 || selectedRow >= list.rows())
+        return;
+    const QString sheetName = list.text(selectedRow, sheetColumn);
+    const QString address = list.text(selectedRow, addressColumn);
+    if (sheetName.isEmpty() || address.isEmpty())
+        return;
+    if (!ctx.activateSheet(sheetName))
+        return;
+    const Variant range = ctx.application()
+                              .get("ActiveWorkbook")
+                              .get("ActiveSheet")
+                              .call("Range", {address, Variant::missing()});
+    if (range.isEmpty() || range.isNull() || range.isNothing())
+        return;
+    range.call("Select");
+    const int top = range.get("Top").toInt();
+    const int left = range.get("Left").toInt();
+    const int width = range.get("Width").toInt();
+    const int height = range.get("Height").toInt();
+    ctx.highlightArea(top, left, width, height);
+}

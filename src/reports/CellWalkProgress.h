@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+// The progress of a walk over every cell of the used ranges. The bar counts cells, not rows
+// found, so it fills evenly and ends full however many rows a workbook gives. Pending events get
+// through before the list is emptied, at each row found, and between rows at least every
+// interval, so that the window answers also across long stretches of cells without a row.
+class CellWalkProgress {
+public:
+    // Puts the bar at a position and lets pending events through.
+    using Show = std::function<void(int position)>;
+
+    // cells: how many cells the walk is going to visit.
+    CellWalkProgress(qint64 cells, Show show, int intervalMs = 100);
+
+    // One unit for the start and one a cell; past a billion cells a unit stands for several.
+    int maximum() const { return m_maximum; }
+    int position() const;
+
+    // Before the list is emptied, and at each row found.
+    void step();
+    // After each cell, whatever it held.
+    void cellDone() {
+        ++m_visited;
+        if (m_interval.elapsed() >= m_intervalMs)
+            show();
+    }
+
+private:
+    void show();
+
+    qint64 m_cells;
+    qint64 m_visited = 0;
+    int m_maximum;
+    Show m_show;
+    int m_intervalMs;
+    QElapsedTimer m_interval;
+};

@@ -2,8 +2,7 @@
 // of the standard modules, the kind of each procedure, failures, and the sort orders.
 #include "AutomationError.h"
 #include "MemoryEngine.h"
-#include "Protocol.h"
-#include "ReportContext.h"
+#include "RecordingContext.h"
 #include "VBAList.h"
 
 #include <QJsonArray>
@@ -19,27 +18,10 @@ namespace {
 const QString kVbeGuid = QStringLiteral("{0002E157-0000-0000-C000-000000000046}");
 const QString kVbaGuid = QStringLiteral("{000204EF-0000-0000-C000-000000000046}");
 
-// Only what the report uses: the engine, the protocol and the progress steps.
-class Context : public ReportContext {
-public:
-    // The memo as the open command leaves it: emptied.
-    explicit Context(Variant app) : m_app(std::move(app)) { m_protocol.clear(); }
-
-    Variant application() const override { return m_app; }
-    QString pagePassword() const override { return QString(); }
-    void progressStep() override { ++steps; }
-    Protocol& protocol() override { return m_protocol; }
-    bool excelInit() const override { return true; }
-    int workbookState() const override { return 1; }
-    bool activateSheet(const QString&) override { return true; }
-    void highlightArea(int, int, int, int) override {}
-
-    int steps = 0;
-
-private:
-    Variant m_app;
-    Protocol m_protocol;
-};
+// What the report wrote: the memo starts with one empty line of its own.
+QStringList written(RecordingContext& ctx) {
+    return ctx.protocol().lines().mid(1);
+}
 
 QJsonObject reference(const QString& guid) {
     return {{"guid", guid}, {"name", "Lib"}, {"major", 1}, {"minor", 0}};
@@ -100,7 +82,7 @@ private slots:
         for (const QString& guid : guids)
             references.append(reference(guid));
         MemoryEngine engine = engineWith({}, references);
-        Context ctx(engine.application());
+        RecordingContext ctx(engine.application());
         ReportList list(vbaColumns());
 
         getVBAInfos(ctx, list);
@@ -108,7 +90,7 @@ private slots:
         QCOMPARE(callsContaining(engine, ".Guid"), guids.size());
         const QStringList expectedLines =
             added ? QStringList{QString(), "-> Add VBE-Guid! - " + kVbeGuid} : QStringList{};
-        QCOMPARE(ctx.protocol().lines(), expectedLines);
+        QCOMPARE(written(ctx), expectedLines);
         QCOMPARE(callsContaining(engine, "AddFromGuid(\"" + kVbeGuid + "\", 5, 3)"), added ? 1 : 0);
         const Variant refs =
             engine.application().get("ActiveWorkbook").get("VBProject").get("References");
@@ -208,14 +190,14 @@ private slots:
             described.append(module(head[1], components[i + 1], head[0].toInt()));
         }
         MemoryEngine engine = engineWith(described);
-        Context ctx(engine.application());
+        RecordingContext ctx(engine.application());
         ReportList list(vbaColumns());
 
         getVBAInfos(ctx, list);
 
         QCOMPARE(rowsOf(list), expected);
         QCOMPARE(ctx.steps, expected.size());
-        QVERIFY(ctx.protocol().lines().isEmpty());
+        QVERIFY(written(ctx).isEmpty());
         // One probe per procedure: none past the last one, none into a module without any.
         QCOMPARE(callsContaining(engine, ".ProcOfLine("), expected.size());
     }
@@ -237,12 +219,12 @@ private slots:
         MemoryEngine engine =
             engineWith({module("Modul1", "Sub A()\r\nEnd Sub")}, {reference(kVbaGuid)},
                        {QJsonObject{{"member", "VBProject"}, {"message", message}}});
-        Context ctx(engine.application());
+        RecordingContext ctx(engine.application());
         ReportList list(vbaColumns());
 
         getVBAInfos(ctx, list);
 
-        QCOMPARE(ctx.protocol().lines(), QStringList{line});
+        QCOMPARE(written(ctx), QStringList{line});
         QCOMPARE(list.rows(), 0);
         QCOMPARE(ctx.steps, 0);
         QCOMPARE(callsContaining(engine, "AddFromGuid"), 0);
@@ -251,10 +233,10 @@ private slots:
     void lostEngineIsNotTakenForAnUnreadableProject() {
         MemoryEngine engine = engineWith({}, {reference(kVbeGuid)},
                                          {QJsonObject{{"member", "VBProject"}, {"lost", true}}});
-        Context ctx(engine.application());
+        RecordingContext ctx(engine.application());
         ReportList list(vbaColumns());
         QVERIFY_THROWS_EXCEPTION(excel::EngineLostError, getVBAInfos(ctx, list));
-        QVERIFY(ctx.protocol().lines().isEmpty());
+        QVERIFY(written(ctx).isEmpty());
     }
 
     // Failures after the project is read end the report; what was written stays.
@@ -277,7 +259,7 @@ private slots:
                                                    {"calls", QJsonArray{failingCall}},
                                                    {"message", "Fehler im Modul"}}};
         MemoryEngine engine = engineWith({component, module("Modul2", "Sub C()\r\nEnd Sub")});
-        Context ctx(engine.application());
+        RecordingContext ctx(engine.application());
         ReportList list(vbaColumns());
 
         try {

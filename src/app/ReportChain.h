@@ -10,8 +10,6 @@ struct ReportChainStep {
     // The progress subtitle shown before the report; nullptr for the first report, which runs
     // under the subtitle the run starts with.
     const char* subtitle;
-    // nullptr while the report is not written yet: its subtitle step still runs, so the progress
-    // figures stay those of the whole analysis.
     void (*run)(ReportContext& context, ReportLists& lists);
 };
 

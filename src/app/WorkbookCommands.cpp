@@ -105,8 +105,7 @@ void WorkbookCommands::analyse() {
         for (const ReportChainStep& step : reportChain()) {
             if (step.subtitle)
                 subtitleStep(QString::fromUtf8(step.subtitle));
-            if (step.run)
-                step.run(*this, m_lists);
+            step.run(*this, m_lists);
         }
     } catch (...) {
         // A report's failure ends the analysis; the dialog must not stay up, it would refuse

@@ -30,8 +30,8 @@ public:
     // Empties the protocol and all seven lists.
     void clearInfos();
 
-    // A long run's progress: capacity steps of five units each, plus two; the step counter
-    // starts at 0. The two list buttons use these as the analysis does.
+    // A long run's progress: room for capacity steps of five units each, plus two; the step
+    // counter starts at 0.
     void startProgress(const QString& title, const QString& subtitle, int capacity);
     void endProgress();
 

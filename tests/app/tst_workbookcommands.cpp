@@ -164,8 +164,7 @@ private slots:
         }
     }
 
-    // The figures stand for the whole analysis whatever reports exist so far, so each report
-    // that lands keeps them: 5 units a step, one over, of 5 * 2000 + 2.
+    // 5 units a step, one over, of 5 * 2000 + 2.
     void progressFigures_data() {
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("last");

@@ -1,5 +1,6 @@
 #include "AnalyzeFrm.h"
 
+#include "CellListRuns.h"
 #include "ChartsList.h"
 #include "Common.h"
 #include "ControlsList.h"
@@ -9,6 +10,7 @@
 #include "HighlightOverlay.h"
 #include "LampPictures.h"
 #include "NamenList.h"
+#include "ParserForm.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
 #include "ReportListView.h"
@@ -154,6 +156,15 @@ QWidget* makeButtonColumn(QPushButton* button, QLabel* warning) {
     layout->addWidget(button);
     layout->addWidget(warning);
     return column;
+}
+
+// Fills the parser window with a formula's tokens and shows it; an empty text leaves the
+// window hidden and its error to the handler's guard.
+void showParsed(TFrmParser* parser, const std::optional<QString>& formula) {
+    if (!parser || !formula)
+        return;
+    parser->doParseFormel(*formula);
+    parser->show();
 }
 
 } // namespace
@@ -567,9 +578,13 @@ void TAnalyzeForm::btnShowClick() {
     m_commands.btnShowClick();
 }
 
-void TAnalyzeForm::btnGetFormelListClick() {}
+void TAnalyzeForm::btnGetFormelListClick() {
+    runFormelnList(m_commands, progress(), m_commands.lists().formeln);
+}
 
-void TAnalyzeForm::btnGetValidationenListClick() {}
+void TAnalyzeForm::btnGetValidationenListClick() {
+    runValidationenList(m_commands, progress(), m_commands.lists().validationen);
+}
 
 void TAnalyzeForm::ListViewNamenDblClick() {
     locateNamen(m_commands, m_commands.lists().namen, ListViewNamen->selectedRow());
@@ -583,13 +598,24 @@ void TAnalyzeForm::ListViewControlsDblClick() {
     locateControls(m_commands, m_commands.lists().controls, ListViewControls->selectedRow());
 }
 
-void TAnalyzeForm::ListViewFormelnDblClick() {}
+void TAnalyzeForm::ListViewFormelnDblClick() {
+    locateFormeln(m_commands, m_commands.lists().formeln, ListViewFormeln->selectedRow());
+}
 
-void TAnalyzeForm::ListViewValidationenDblClick() {}
+void TAnalyzeForm::ListViewValidationenDblClick() {
+    locateValidationen(m_commands, m_commands.lists().validationen,
+                       ListViewValidationen->selectedRow());
+}
 
-void TAnalyzeForm::menuItemParseFormelByFormelnClick() {}
+void TAnalyzeForm::menuItemParseFormelByFormelnClick() {
+    showParsed(m_parser, formulaToParse(m_commands, m_commands.lists().formeln,
+                                        ListViewFormeln->selectedRow(), FormelnCol::Formel));
+}
 
-void TAnalyzeForm::menuItemParseFormelByChartsClick() {}
+void TAnalyzeForm::menuItemParseFormelByChartsClick() {
+    showParsed(m_parser, formulaToParse(m_commands, m_commands.lists().charts,
+                                        ListViewCharts->selectedRow(), ChartsCol::Formeln));
+}
 
 void TAnalyzeForm::TimerTimer() {
     m_highlight->TimerTimer();

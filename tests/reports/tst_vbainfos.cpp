@@ -160,6 +160,11 @@ private slots:
         QTest::newRow("a last procedure of one line")
             << QStringList{"1:Modul1", "Sub A()\r\nEnd Sub\r\nSub B()"}
             << QStringList{"A|Sub|Modul1|1|2", "B|Sub|Modul1|3|1"};
+        QTest::newRow("a name used twice ends its module's walk instead of looping")
+            << QStringList{"1:Modul1",
+                           "Sub A()\r\nEnd Sub\r\nSub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub",
+                           "1:Modul2", "Sub C()\r\nEnd Sub"}
+            << QStringList{"A|Sub|Modul1|1|2", "A|Sub|Modul1|1|2", "C|Sub|Modul2|1|2"};
         QTest::newRow("declarations only")
             << QStringList{"1:Konstanten", "Option Explicit\r\nPublic Const MWST = 19\r\n\r\n"}
             << QStringList{};

@@ -1,0 +1,2 @@
+Option Explicit
+Public Const MWST = 19

@@ -115,7 +115,8 @@ void listProcedures(ReportContext& ctx, ReportList& list, const Variant& code,
         list.setText(row, VBACol::Modul, moduleName);
         list.setText(row, VBACol::CodeBeginn, QString::number(start));
         list.setText(row, VBACol::CodeZeilen, QString::number(count));
-        // An engine answering a span that does not move past the probe would loop for ever.
+        // A name used twice in a module gets the first one's span, which lies before the probe:
+        // probing on from there would never end.
         const int next = start + count;
         if (next <= probe)
             break;

@@ -14,6 +14,7 @@
 #include <com/sun/star/lang/XEventListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <map>
 #include <QElapsedTimer>
 #include <QThread>
 #include <rtl/bootstrap.hxx>
@@ -51,6 +52,20 @@ private:
 
 } // namespace
 
+// UNO keeps one local proxy per remote object in a process: a second bridge to the same
+// instance would hand its proxies over to the first and end at once. So the sessions of this
+// process on one pipe share one link.
+struct Session::Link {
+    std::shared_ptr<OfficeProcess> process; // nullptr when the listener is not known
+    Reference<css::lang::XComponent> bridge;
+    std::shared_ptr<std::atomic<bool>> disposed = std::make_shared<std::atomic<bool>>(false);
+};
+
+std::weak_ptr<Session::Link>& Session::knownLink(const QString& pipeName) {
+    static std::map<QString, std::weak_ptr<Link>> links;
+    return links[pipeName];
+}
+
 Session::Call::Call(Session& session) : m_session(session) {
     if (session.m_ended || session.bridgeGone())
         session.lost();
@@ -83,45 +98,81 @@ std::shared_ptr<Session> Session::open(const EngineOptions& options, QString* er
 }
 
 bool Session::connect(QString* errorMessage) {
+    std::weak_ptr<Link>& known = knownLink(m_options.pipeName);
+    if (auto link = known.lock();
+        link && !*link->disposed && (!link->process || !link->process->hasExited())) {
+        m_link = std::move(link);
+        m_attached = true;
+    } else {
+        m_link = openLink(errorMessage);
+        if (!m_link)
+            return false;
+        known = m_link;
+    }
+
+    m_watchdog = std::make_unique<Watchdog>(std::chrono::milliseconds(m_options.callTimeoutMs),
+                                            [process = m_link->process, bridge = m_link->bridge] {
+                                                // Disposing the bridge wakes the blocked call;
+                                                // killing the process makes sure the frozen
+                                                // instance is gone.
+                                                if (process)
+                                                    process->signalKill();
+                                                try {
+                                                    bridge->dispose();
+                                                } catch (...) {
+                                                }
+                                            });
+
+    Call call(*this);
+    m_context.set(Reference<css::bridge::XBridge>(m_link->bridge, UNO_QUERY_THROW)
+                      ->getInstance("StarOffice.ComponentContext"),
+                  UNO_QUERY_THROW);
+    m_desktop = css::frame::Desktop::create(m_context);
+    return true;
+}
+
+// Reaches the instance listening at the pipe, else starts one, and builds the bridge to it.
+std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
     const Reference<css::uno::XComponentContext>& local = localContext();
     const auto connector = css::connection::Connector::create(local);
     const rtl::OUString description = toOUString(QStringLiteral("pipe,name=") + m_options.pipeName);
+    auto link = std::make_shared<Link>();
 
     Reference<css::connection::XConnection> connection;
     try {
         connection = connector->connect(description);
         m_attached = true;
-        m_process = OfficeProcess::findListening(m_options.pipeName);
+        link->process = OfficeProcess::findListening(m_options.pipeName);
     } catch (const css::connection::NoConnectException&) {
     }
 
     if (!connection.is()) {
         OfficeProcess::Setup setup{m_options.program, m_options.profileDir, m_options.pipeName,
                                    m_options.headless};
-        m_process = OfficeProcess::spawn(setup, errorMessage);
-        if (!m_process)
-            return false;
+        link->process = OfficeProcess::spawn(setup, errorMessage);
+        if (!link->process)
+            return nullptr;
         QElapsedTimer clock;
         clock.start();
         while (!connection.is()) {
             int status = 0;
-            if (m_process->hasExited(&status)) {
+            if (link->process->hasExited(&status)) {
                 // A new profile makes the first start end after creating it.
                 if (status != kFirstStartExit) {
                     *errorMessage =
                         QStringLiteral("LibreOffice wurde beim Start beendet (Status %1).")
                             .arg(status);
-                    return false;
+                    return nullptr;
                 }
-                m_process = OfficeProcess::spawn(setup, errorMessage);
-                if (!m_process)
-                    return false;
+                link->process = OfficeProcess::spawn(setup, errorMessage);
+                if (!link->process)
+                    return nullptr;
             }
             if (clock.elapsed() > m_options.startTimeoutMs) {
                 *errorMessage = QStringLiteral("LibreOffice ist nicht innerhalb von %1 Sekunden "
                                                "bereit geworden.")
                                     .arg(m_options.startTimeoutMs / 1000);
-                return false;
+                return nullptr;
             }
             try {
                 connection = connector->connect(description);
@@ -132,46 +183,24 @@ bool Session::connect(QString* errorMessage) {
     }
 
     const auto bridges = css::bridge::BridgeFactory::create(local);
-    const Reference<css::bridge::XBridge> bridge =
-        bridges->createBridge(rtl::OUString(), "urp", connection, nullptr);
-    m_bridge = bridge;
-    Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
-        ->addEventListener(new BridgeListener(m_bridgeDisposed));
-
-    std::weak_ptr<std::atomic<bool>> disposedFlag = m_bridgeDisposed;
-    OfficeProcess* process = m_process.get();
-    Reference<css::lang::XComponent> bridgeComponent(bridge, UNO_QUERY_THROW);
-    m_watchdog = std::make_unique<Watchdog>(std::chrono::milliseconds(m_options.callTimeoutMs),
-                                            [process, bridgeComponent] {
-                                                // Disposing the bridge wakes the blocked call;
-                                                // killing the process makes sure the frozen
-                                                // instance is gone.
-                                                if (process)
-                                                    process->signalKill();
-                                                try {
-                                                    bridgeComponent->dispose();
-                                                } catch (...) {
-                                                }
-                                            });
-
-    Call call(*this);
-    m_context.set(bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
-    m_desktop = css::frame::Desktop::create(m_context);
-    return true;
+    link->bridge.set(bridges->createBridge(rtl::OUString(), "urp", connection, nullptr),
+                     UNO_QUERY_THROW);
+    link->bridge->addEventListener(new BridgeListener(link->disposed));
+    return link;
 }
 
 long Session::processId() const {
-    return m_process ? m_process->pid() : 0;
+    return m_link && m_link->process ? m_link->process->pid() : 0;
 }
 
 bool Session::bridgeGone() const {
-    return *m_bridgeDisposed || (m_watchdog && m_watchdog->fired());
+    return (m_link && *m_link->disposed) || (m_watchdog && m_watchdog->fired());
 }
 
 bool Session::isAlive() {
     if (m_ended || bridgeGone())
         return false;
-    return !m_process || !m_process->hasExited();
+    return !m_link->process || !m_link->process->hasExited();
 }
 
 void Session::lost() {
@@ -179,8 +208,7 @@ void Session::lost() {
     if (!m_ended) {
         m_ended = true;
         m_callDepth = 0;
-        if (m_process)
-            m_process->kill();
+        killProcess();
         releaseRemoteReferences();
     }
     throw excel::EngineLostError(hung ? kHung : kDied);
@@ -224,14 +252,13 @@ void Session::quit() {
     } catch (const excel::EngineLostError&) {
         // The instance may go before its answer arrives.
     }
-    if (m_process && !m_process->waitForExit(10000))
-        m_process->kill();
+    if (m_link && m_link->process && !m_link->process->waitForExit(10000))
+        m_link->process->kill();
     terminate();
 }
 
 void Session::terminate() {
-    if (m_process)
-        m_process->kill();
+    killProcess();
     m_ended = true;
     releaseRemoteReferences();
     m_watchdog.reset();
@@ -244,13 +271,18 @@ void Session::releaseRemoteReferences() {
     m_active = nullptr;
     m_desktop.clear();
     m_context.clear();
-    if (m_bridge.is()) {
+    // The instance is gone or going: the bridge ends for every session that shares it.
+    if (m_link && m_link->bridge.is()) {
         try {
-            Reference<css::lang::XComponent>(m_bridge, UNO_QUERY_THROW)->dispose();
+            m_link->bridge->dispose();
         } catch (...) {
         }
-        m_bridge.clear();
     }
+}
+
+void Session::killProcess() {
+    if (m_link && m_link->process)
+        m_link->process->kill();
 }
 
 } // namespace lo

@@ -74,21 +74,24 @@ private:
         Session& m_session;
     };
 
+    // The bridge to one soffice.bin, shared by the sessions of this process on its pipe.
+    struct Link;
+    static std::weak_ptr<Link>& knownLink(const QString& pipeName);
+
     explicit Session(const EngineOptions& options);
     bool connect(QString* errorMessage);
+    std::shared_ptr<Link> openLink(QString* errorMessage);
     bool bridgeGone() const;
     [[noreturn]] void lost();
     void releaseRemoteReferences();
+    void killProcess();
 
     EngineOptions m_options;
     bool m_attached = false;
-    std::unique_ptr<OfficeProcess> m_process;
+    std::shared_ptr<Link> m_link;
     std::unique_ptr<Watchdog> m_watchdog;
-    std::shared_ptr<std::atomic<bool>> m_bridgeDisposed =
-        std::make_shared<std::atomic<bool>>(false);
     bool m_ended = false;
     int m_callDepth = 0;
-    Reference<css::uno::XInterface> m_bridge;
     Reference<css::uno::XComponentContext> m_context;
     Reference<css::frame::XDesktop2> m_desktop;
     std::vector<std::shared_ptr<Document>> m_documents;

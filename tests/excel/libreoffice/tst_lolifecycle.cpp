@@ -6,8 +6,13 @@
 
 #include <csignal>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QUrl>
 #include <thread>
+#include <unistd.h>
 
 using excel::Variant;
 
@@ -33,6 +38,30 @@ qint64 callUntilLost(const Variant& app, QString* message) {
     }
 }
 
+// soffice.bin started as another program of ours would start it, but not as our child; its pid
+// once it listens, else 0.
+qint64 startForeignInstance(const lo::EngineOptions& options) {
+    qint64 pid = 0;
+    const QString profile = QUrl::fromLocalFile(options.profileDir).toString(QUrl::FullyEncoded);
+    if (!QProcess::startDetached(
+            QStringLiteral("/usr/lib/libreoffice/program/soffice.bin"),
+            {"--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+             "-env:UserInstallation=" + profile,
+             "--accept=pipe,name=" + options.pipeName + ";urp;StarOffice.ComponentContext"},
+            QString(), &pid))
+        return 0;
+    // LibreOffice's pipes are sockets named after the user and the pipe.
+    const QString socket =
+        QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(options.pipeName);
+    for (int waited = 0; waited < 60000; waited += 100) {
+        if (QFile::exists(socket))
+            return pid;
+        QThread::msleep(100);
+    }
+    ::kill(pid_t(pid), SIGKILL);
+    return 0;
+}
+
 } // namespace
 
 class TestLoLifecycle : public QObject {
@@ -40,6 +69,8 @@ class TestLoLifecycle : public QObject {
 
 private slots:
     void quitEndsTheInstance();
+    void secondConnectAttaches();
+    void connectAttachesToAnotherProgramsInstance();
     void lostEngine_data();
     void lostEngine();
     void cleanupTestCase();
@@ -59,6 +90,53 @@ void TestLoLifecycle::quitEndsTheInstance() {
     QVERIFY(!engine->isAlive());
     QCOMPARE(officeProcessesListening(setup.options.pipeName), 0);
     QCOMPARE(zombieChildren(), 0);
+}
+
+void TestLoLifecycle::secondConnectAttaches() {
+    TestEngine setup;
+    m_pipes << setup.options.pipeName;
+    QString error;
+    auto first = setup.connect(&error);
+    QVERIFY2(first, qPrintable(error));
+    QVERIFY(!static_cast<const excel::LibreOfficeEngine&>(*first).attached());
+    first->application().get("Workbooks").call("Add");
+
+    auto second = setup.connect(&error);
+    QVERIFY2(second, qPrintable(error));
+    QVERIFY(static_cast<const excel::LibreOfficeEngine&>(*second).attached());
+    QCOMPARE(pidOf(*second), pidOf(*first));
+    QCOMPARE(officeProcessesListening(setup.options.pipeName), 1);
+    const Variant app = second->application();
+    QCOMPARE(app.get("Workbooks").call("Add").get("Sheets").get("Count").toInt(), 1);
+
+    app.call("Quit");
+    QVERIFY(!second->isAlive());
+    QCOMPARE(officeProcessesListening(setup.options.pipeName), 0);
+    QVERIFY(!first->isAlive());
+    QVERIFY_THROWS_EXCEPTION(excel::EngineLostError,
+                             first->application().get("Workbooks").get("Count"));
+}
+
+void TestLoLifecycle::connectAttachesToAnotherProgramsInstance() {
+    TestEngine setup;
+    m_pipes << setup.options.pipeName;
+    // A first run makes the profile, so that the foreign start listens at once.
+    auto maker = setup.connect();
+    QVERIFY(maker);
+    maker->application().call("Quit");
+    maker.reset();
+
+    const qint64 foreign = startForeignInstance(setup.options);
+    QVERIFY(foreign > 0);
+    auto engine = setup.connect();
+    QVERIFY(engine);
+    QVERIFY(static_cast<const excel::LibreOfficeEngine&>(*engine).attached());
+    QCOMPARE(pidOf(*engine), long(foreign));
+    const Variant app = engine->application();
+    QCOMPARE(app.get("Workbooks").call("Add").get("Sheets").get("Count").toInt(), 1);
+    app.call("Quit");
+    QVERIFY(!engine->isAlive());
+    QCOMPARE(officeProcessesListening(setup.options.pipeName), 0);
 }
 
 void TestLoLifecycle::lostEngine_data() {

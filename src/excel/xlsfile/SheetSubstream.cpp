@@ -21,13 +21,17 @@ CellAddress readAddress(ByteReader& reader) {
     return {row + 1, column + 1};
 }
 
-// A FORMULA record's cached result is an error when its last two bytes are 0xFFFF and its
-// first byte is 2; the error byte is the third.
+// A FORMULA record's cached result is no number when its last two bytes are 0xFFFF; then its
+// first byte gives the kind (1 logical, 2 error) and its third the value.
 void readFormula(QByteArrayView data, QList<CellFact>& cells) {
     ByteReader reader(data);
     const CellAddress at = readAddress(reader);
     const QByteArrayView result = reader.bytes(8);
-    if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF && result[0] == 2)
+    if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF)
+        return;
+    if (result[0] == 1)
+        cells.append({at.row, at.column, CellFact::CachedFormulaLogical, result[2] ? 1 : 0});
+    else if (result[0] == 2)
         cells.append(
             {at.row, at.column, CellFact::CachedFormulaError, errorValueBase + quint8(result[2])});
 }

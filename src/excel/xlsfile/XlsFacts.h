@@ -13,10 +13,11 @@ namespace xlsfile {
 
 enum class SheetKind { Worksheet, Chart, Dialog, Macro, VBModule };
 
-// A cell whose kind LibreOffice blurs: an error cached for a formula, or a logical or error
+// A cell whose kind LibreOffice blurs: an error or logical result cached for a formula
+// (LibreOffice may recalculate the one and shows the other as a number), or a logical or error
 // constant (LibreOffice turns a logical constant into the formula =TRUE()).
 struct CellFact {
-    enum Kind { CachedFormulaError, LogicalConstant, ErrorConstant };
+    enum Kind { CachedFormulaError, LogicalConstant, ErrorConstant, CachedFormulaLogical };
     int row = 0;    // 1-based
     int column = 0; // 1-based
     Kind kind = CachedFormulaError;

@@ -33,7 +33,8 @@ QByteArray seed(const QString& name, const QByteArray& bytes,
 }
 
 QString describe(const QList<CellFact>& cells) {
-    static const char* kinds[] = {"CachedFormulaError", "LogicalConstant", "ErrorConstant"};
+    static const char* kinds[] = {"CachedFormulaError", "LogicalConstant", "ErrorConstant",
+                                  "CachedFormulaLogical"};
     QStringList parts;
     for (const CellFact& cell : cells)
         parts << QStringLiteral("R%1C%2 %3 %4")
@@ -250,9 +251,11 @@ private slots:
             QTest::newRow(error.tag)
                 << fixture::formulaWithError(3, 2, error.code)
                 << QStringLiteral("R3C2 CachedFormulaError %1").arg(error.value);
-        QTest::newRow("formula results that are no error")
-            << fixture::formulaWithNumber(1, 1, 4.5) + fixture::formulaWithBoolean(2, 1, true)
-            << QString();
+        QTest::newRow("numeric formula result")
+            << fixture::formulaWithNumber(1, 1, 4.5) << QString();
+        QTest::newRow("logical formula results")
+            << fixture::formulaWithBoolean(2, 1, true) + fixture::formulaWithBoolean(3, 4, false)
+            << QStringLiteral("R2C1 CachedFormulaLogical 1, R3C4 CachedFormulaLogical 0");
         QTest::newRow("logical constants")
             << fixture::boolErr(1, 1, 1, false) + fixture::boolErr(1, 2, 0, false)
             << QStringLiteral("R1C1 LogicalConstant 1, R1C2 LogicalConstant 0");

@@ -57,8 +57,7 @@ public:
     CellBlock usedArea() override { return m_used; }
 
     QString formula(int row, int column) override {
-        if (const auto* fact = m_facts.find(row, column);
-            fact && fact->kind != xlsfile::CellFact::CachedFormulaError)
+        if (const auto* fact = m_facts.find(row, column); fact && !isCachedResult(*fact))
             return constantFormula(*fact);
         readContent();
         const qsizetype i = indexOf(row, column);
@@ -73,7 +72,7 @@ public:
 
     excel::Variant value(int row, int column) override {
         if (const auto* fact = m_facts.find(row, column)) {
-            if (fact->kind != xlsfile::CellFact::CachedFormulaError || isFormula(row, column))
+            if (!isCachedResult(*fact) || isFormula(row, column))
                 return factValue(*fact);
         }
         readContent();

@@ -97,6 +97,11 @@ const xlsfile::CellFact* CellFacts::find(int row, int column) const {
     return it == m_cells.end() ? nullptr : &it->second;
 }
 
+bool isCachedResult(const xlsfile::CellFact& fact) {
+    return fact.kind == xlsfile::CellFact::CachedFormulaError ||
+           fact.kind == xlsfile::CellFact::CachedFormulaLogical;
+}
+
 QString constantFormula(const xlsfile::CellFact& fact) {
     if (fact.kind == xlsfile::CellFact::LogicalConstant)
         return fact.value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -104,7 +109,8 @@ QString constantFormula(const xlsfile::CellFact& fact) {
 }
 
 excel::Variant factValue(const xlsfile::CellFact& fact) {
-    if (fact.kind == xlsfile::CellFact::LogicalConstant)
+    if (fact.kind == xlsfile::CellFact::LogicalConstant ||
+        fact.kind == xlsfile::CellFact::CachedFormulaLogical)
         return excel::Variant(fact.value != 0);
     return excel::Variant::error(fact.value);
 }

@@ -34,8 +34,8 @@ private:
 std::optional<ValidationData> readValidation(const Reference<css::beans::XPropertySet>& validation,
                                              FormulaText& formulas, int sheet);
 
-// The file's word on single cells (logical and error constants, cached formula errors), by
-// 1-based row and column.
+// The file's word on single cells (logical and error constants, cached logical and error
+// results of formulas), by 1-based row and column.
 class CellFacts {
 public:
     explicit CellFacts(const xlsfile::SheetFact* sheet);
@@ -45,6 +45,8 @@ private:
     std::unordered_map<qint64, xlsfile::CellFact> m_cells;
 };
 
+// A formula's result as the file cached it: it holds only while the cell still has a formula.
+bool isCachedResult(const xlsfile::CellFact& fact);
 // Excel's Formula text of a cell the file calls a constant ("TRUE", "#N/A").
 QString constantFormula(const xlsfile::CellFact& fact);
 excel::Variant factValue(const xlsfile::CellFact& fact);

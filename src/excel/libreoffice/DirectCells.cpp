@@ -33,8 +33,7 @@ public:
     }
 
     QString formula(int row, int column) override {
-        if (const auto* fact = m_facts.find(row, column);
-            fact && fact->kind != xlsfile::CellFact::CachedFormulaError)
+        if (const auto* fact = m_facts.find(row, column); fact && !isCachedResult(*fact))
             return constantFormula(*fact);
         const auto cell = cellAt(row, column);
         const QString content = toQString(cell->getFormula());
@@ -47,8 +46,7 @@ public:
         const auto cell = cellAt(row, column);
         const auto type = cell->getType();
         if (const auto* fact = m_facts.find(row, column)) {
-            if (fact->kind != xlsfile::CellFact::CachedFormulaError ||
-                type == css::table::CellContentType_FORMULA)
+            if (!isCachedResult(*fact) || type == css::table::CellContentType_FORMULA)
                 return factValue(*fact);
         }
         switch (type) {

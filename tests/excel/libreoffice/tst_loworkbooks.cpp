@@ -245,6 +245,10 @@ void TestLoWorkbooks::cellContents_data() {
                                  << "=IF(B2>0,\"ja\",\"nein\")" << Variant("ja") << "ja";
     QTest::newRow("other sheet") << "C4"
                                  << "=SUM(Daten!A1:A3,5)" << Variant(11.0) << "11";
+    QTest::newRow("logical result") << "D5"
+                                    << "=B2>0" << Variant(true) << "TRUE";
+    QTest::newRow("false result") << "E4"
+                                  << "=B2<0" << Variant(false) << "FALSE";
     QTest::newRow("div0") << "B3"
                           << "=1/0" << Variant::error(2007) << "#DIV/0!";
     QTest::newRow("na") << "E5"
@@ -286,6 +290,12 @@ void TestLoWorkbooks::constantsFromTheFile() {
     const Variant log = cells.call("Item", {5, 3});
     QCOMPARE(log.get("Value").errorCode(), 2036);
     QCOMPARE(log.get("Text").toString(), QStringLiteral("#NUM!"));
+    // So does a cached logical result, for which LibreOffice keeps only a number.
+    const Variant logicalResult = cells.call("Item", {6, 3});
+    QCOMPARE(logicalResult.get("Formula").toString(), QStringLiteral("=1>2"));
+    QCOMPARE(logicalResult.get("Value").kind(), Variant::Kind::Boolean);
+    QCOMPARE(logicalResult.get("Value").toBool(), true);
+    QCOMPARE(logicalResult.get("Text").toString(), QStringLiteral("TRUE"));
 }
 
 void TestLoWorkbooks::rangeGeometryAndFormat() {

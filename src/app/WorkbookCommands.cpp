@@ -82,21 +82,24 @@ void WorkbookCommands::menuOpenClick() {
     });
 }
 
-void WorkbookCommands::openFile(const QString& path) {
-    run([this, &path] {
+bool WorkbookCommands::openFile(const QString& path) {
+    bool opened = false;
+    const bool answered = run([this, &path, &opened] {
         m_host.showFileNames(fileNamePart(path), path);
         if (path.isEmpty())
             return;
-        // The engine opens the file without running its macros or updating its links.
         if (!ExcelHandler::NewWorkbook())
             return;
+        // The engine opens the file without running its macros or updating its links.
         if (!ExcelHandler::OpenWorkbook(path))
             return;
         clearInfos();
         m_host.setWorkbookState(enLoaded);
         m_host.selectTab(0);
         analyse();
+        opened = true;
     });
+    return answered && opened;
 }
 
 void WorkbookCommands::analyse() {

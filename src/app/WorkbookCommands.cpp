@@ -82,9 +82,8 @@ void WorkbookCommands::menuOpenClick() {
     });
 }
 
-bool WorkbookCommands::openFile(const QString& path) {
-    bool opened = false;
-    const bool answered = run([this, &path, &opened] {
+void WorkbookCommands::openFile(const QString& path) {
+    run([this, &path] {
         m_host.showFileNames(fileNamePart(path), path);
         if (path.isEmpty())
             return;
@@ -97,9 +96,7 @@ bool WorkbookCommands::openFile(const QString& path) {
         m_host.setWorkbookState(enLoaded);
         m_host.selectTab(0);
         analyse();
-        opened = true;
     });
-    return answered && opened;
 }
 
 void WorkbookCommands::analyse() {

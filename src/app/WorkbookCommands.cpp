@@ -82,8 +82,9 @@ void WorkbookCommands::menuOpenClick() {
     });
 }
 
-void WorkbookCommands::openFile(const QString& path) {
-    run([this, &path] {
+bool WorkbookCommands::openFile(const QString& path) {
+    bool opened = false;
+    const bool answered = run([this, &path, &opened] {
         m_host.showFileNames(fileNamePart(path), path);
         if (path.isEmpty())
             return;
@@ -96,7 +97,9 @@ void WorkbookCommands::openFile(const QString& path) {
         m_host.setWorkbookState(enLoaded);
         m_host.selectTab(0);
         analyse();
+        opened = true;
     });
+    return answered && opened;
 }
 
 void WorkbookCommands::analyse() {

@@ -22,8 +22,9 @@ public:
 
     // Closes whatever is loaded, asks for a file and opens it with the analysis.
     void menuOpenClick();
-    // Opens the file and runs the analysis, without asking for it.
-    void openFile(const QString& path);
+    // Opens the file and runs the analysis, without asking for it. False when the file was not
+    // opened (ExcelHandler::LastOpenError says why) or the engine was lost.
+    bool openFile(const QString& path);
     void menuCloseClick();
     // Shows or hides the engine with the workbook.
     void btnShowClick();

@@ -14,13 +14,16 @@ std::shared_ptr<excel::EngineFactory> g_factory;
 std::unique_ptr<excel::Engine> g_engine;
 Variant g_application;
 QString g_connectError;
+QString g_openError;
 
 // Runs the engine calls of one operation; any failure makes the answer False.
-template <typename Calls> bool attempt(Calls&& calls) {
+template <typename Calls> bool attempt(Calls&& calls, QString* reason = nullptr) {
     try {
         calls();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = QString::fromStdString(e.what());
         return false;
     }
 }
@@ -73,9 +76,12 @@ bool NewWorkbook() {
 }
 
 bool OpenWorkbook(const QString& fileName) {
-    return attempt([&] {
-        g_application.get(QStringLiteral("Workbooks")).call(QStringLiteral("Open"), {fileName});
-    });
+    g_openError.clear();
+    return attempt(
+        [&] {
+            g_application.get(QStringLiteral("Workbooks")).call(QStringLiteral("Open"), {fileName});
+        },
+        &g_openError);
 }
 
 bool CloseWorkbook(bool keepAlerts) {
@@ -98,6 +104,8 @@ bool QuitExcel() {
 }
 
 QString LastConnectError() { return g_connectError; }
+
+QString LastOpenError() { return g_openError; }
 
 bool IsExcelAlive() { return g_engine && g_engine->isAlive(); }
 

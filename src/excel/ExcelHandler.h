@@ -27,6 +27,8 @@ bool QuitExcel();
 
 // Why the last ConnectExcel failed (empty after a successful one).
 QString LastConnectError();
+// Why the last OpenWorkbook failed, as the engine said it (empty after a successful one).
+QString LastOpenError();
 // False when the connected engine died or hung; the next ConnectExcel starts a new one.
 bool IsExcelAlive();
 

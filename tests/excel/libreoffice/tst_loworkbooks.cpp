@@ -64,6 +64,12 @@ private slots:
     void validations();
     void names();
     void vbaProject();
+    void vbComponents();
+    void codeModule_data();
+    void codeModule();
+    void procOfLineSetsTheKind();
+    void references_data();
+    void references();
     void projectWithoutMacros();
 };
 
@@ -392,6 +398,132 @@ void TestLoWorkbooks::vbaProject() {
     QCOMPARE(args[1].toInt(), 0);
     QCOMPARE(code.call("ProcStartLine", {"Zwei", 0}).toInt() >= 6, true);
     QVERIFY(code.call("Lines", {1, 1}).toString().startsWith("Option Explicit"));
+}
+
+void TestLoWorkbooks::vbComponents() {
+    const Variant components = open("Makros.xls").get("VBProject").get("VBComponents");
+    QStringList found;
+    for (int i = 1; i <= components.get("Count").toInt(); ++i) {
+        const Variant c = components.call("Item", {i});
+        found << QStringLiteral("%1 %2").arg(c.get("Name").toString()).arg(c.get("Type").toInt());
+    }
+    QCOMPARE(found,
+             QStringList({"Modul1 1", "Klasse1 2", "DieseArbeitsmappe 100", "Tabelle1 100"}));
+    QCOMPARE(components.call("Item", {"klasse1"}).get("Type").toInt(), 2);
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, components.call("Item", {"Modul2"}));
+    QCOMPARE(components.call("Item", {"Tabelle1"}).get("CodeModule").get("CountOfLines").toInt(),
+             0);
+}
+
+// Modul1 of Makros.xls, as the VBA editor shows it:
+//   1 Option Explicit                    10     Zwei = 2 * i_iWert
+//   2 Private m_iZaehler As Integer      11 End Function
+//   3                                    12 Private Sub Versteckt()
+//   4 Public Sub Start()                 13 End Sub
+//   5     MsgBox "Grüße"                 14
+//   6 End Sub                            15 Property Get Zaehler() As Integer
+//   7                                    16     Zaehler = m_iZaehler
+//   8 ' Rechnet doppelt                  17 End Property
+//   9 Function Zwei(ByVal i_iWert As Integer) As Integer
+void TestLoWorkbooks::codeModule_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QList<Variant>>("args");
+    QTest::addColumn<Variant>("expected"); // Empty: the editor refuses
+    const auto row = [](const char* tag, const char* member, QList<Variant> args,
+                        const Variant& expected) {
+        QTest::newRow(tag) << QString::fromLatin1(member) << args << expected;
+    };
+    row("lines", "CountOfLines", {}, 17);
+    row("declaration lines", "CountOfDeclarationLines", {}, 2);
+    row("first procedure", "ProcOfLine", {3, 0}, "Start");
+    row("first procedure starts after the declarations", "ProcStartLine", {"Start", 0}, 3);
+    row("first procedure lines", "ProcCountLines", {"Start", 0}, 4);
+    row("comment above a function", "ProcOfLine", {8, 0}, "Zwei");
+    row("function starts at the blank line", "ProcStartLine", {"zwei", 0}, 7);
+    row("function lines", "ProcCountLines", {"Zwei", 0}, 5);
+    row("private sub right after", "ProcStartLine", {"Versteckt", 0}, 12);
+    row("private sub lines", "ProcCountLines", {"Versteckt", 0}, 2);
+    row("property get", "ProcStartLine", {"Zaehler", 3}, 14);
+    row("property get lines", "ProcCountLines", {"Zaehler", 3}, 4);
+    row("one line", "Lines", {5, 1}, "    MsgBox \"Grüße\"");
+    row("two lines", "Lines", {12, 2}, "Private Sub Versteckt()\r\nEnd Sub");
+    row("line in the declarations", "ProcOfLine", {2, 0}, Variant());
+    row("property under the wrong kind", "ProcStartLine", {"Zaehler", 0}, Variant());
+    row("unknown procedure", "ProcCountLines", {"Drei", 0}, Variant());
+    row("line after the end", "Lines", {18, 1}, Variant());
+}
+
+void TestLoWorkbooks::codeModule() {
+    QFETCH(QString, member);
+    QFETCH(QList<Variant>, args);
+    QFETCH(Variant, expected);
+    const Variant code = open("Makros.xls")
+                             .get("VBProject")
+                             .get("VBComponents")
+                             .call("Item", {"Modul1"})
+                             .get("CodeModule");
+    const excel::Args callArgs(args.begin(), args.end());
+    if (expected.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(excel::AutomationError, code.call(member, callArgs));
+        return;
+    }
+    const Variant answer = code.call(member, callArgs);
+    QCOMPARE(answer.kind(), expected.kind());
+    QCOMPARE(answer.toString(), expected.toString());
+}
+
+void TestLoWorkbooks::procOfLineSetsTheKind() {
+    const Variant code =
+        open("Makros.xls").get("VBProject").get("VBComponents").call("Item", {1}).get("CodeModule");
+    excel::Args args{16, 0};
+    QCOMPARE(code.invoke("ProcOfLine", args).toString(), QStringLiteral("Zaehler"));
+    QCOMPARE(args[1].toInt(), 3);
+    args = {13, 3};
+    QCOMPARE(code.invoke("ProcOfLine", args).toString(), QStringLiteral("Versteckt"));
+    QCOMPARE(args[1].toInt(), 0);
+}
+
+void TestLoWorkbooks::references_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("hasVbe");
+    QTest::newRow("without the extensibility library")
+        << "Makros.xls" << QStringList{"VBA", "Excel", "stdole"} << false;
+    QTest::newRow("with it") << "MitVbe.xls" << QStringList{"stdole", "VBIDE"} << true;
+}
+
+void TestLoWorkbooks::references() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFETCH(bool, hasVbe);
+    const QString vbe = QStringLiteral("{0002E157-0000-0000-C000-000000000046}");
+    const Variant references = m_app.get("Workbooks")
+                                   .call("Open", {m_files.filePath(file)})
+                                   .get("VBProject")
+                                   .get("References");
+    QStringList found;
+    bool vbeFound = false;
+    for (int i = 1; i <= references.get("Count").toInt(); ++i) {
+        const Variant reference = references.call("Item", {i});
+        found << reference.get("Name").toString();
+        vbeFound = vbeFound || reference.get("Guid").toString() == vbe;
+    }
+    QCOMPARE(found, names);
+    QCOMPARE(vbeFound, hasVbe);
+    const int count = int(names.size());
+    if (hasVbe) {
+        QVERIFY_THROWS_EXCEPTION(excel::AutomationError,
+                                 references.call("AddFromGuid", {vbe, 5, 3}));
+        QCOMPARE(references.get("Count").toInt(), count);
+        return;
+    }
+    const Variant added = references.call("AddFromGuid", {vbe, 5, 3});
+    QCOMPARE(added.get("Name").toString(), QStringLiteral("VBIDE"));
+    QCOMPARE(references.get("Count").toInt(), count + 1);
+    const Variant last = references.call("Item", {count + 1});
+    QCOMPARE(last.get("Guid").toString(), vbe);
+    QCOMPARE(last.get("Major").toInt(), 5);
+    QCOMPARE(last.get("Minor").toInt(), 3);
 }
 
 void TestLoWorkbooks::projectWithoutMacros() {

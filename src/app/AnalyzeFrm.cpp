@@ -8,6 +8,7 @@
 #include "FormelnList.h"
 #include "HandlerGuard.h"
 #include "HighlightOverlay.h"
+#include "InventoryExport.h"
 #include "LampPictures.h"
 #include "NamenList.h"
 #include "ParserForm.h"
@@ -218,6 +219,11 @@ void TAnalyzeForm::buildMenu() {
     menuClose = menuDatei->addAction(QStringLiteral("Schliessen"));
     menuClose->setObjectName(QStringLiteral("menuClose"));
     menuDatei->addSeparator();
+    menuExportJson = menuDatei->addAction(QStringLiteral("Exportieren als JSON-Datei…"));
+    menuExportJson->setObjectName(QStringLiteral("menuExportJson"));
+    menuExportCsv = menuDatei->addAction(QStringLiteral("Exportieren als CSV-Dateien…"));
+    menuExportCsv->setObjectName(QStringLiteral("menuExportCsv"));
+    menuDatei->addSeparator();
     menuEnde = menuDatei->addAction(QStringLiteral("Ende"));
     menuEnde->setObjectName(QStringLiteral("menuEnde"));
 }
@@ -400,6 +406,8 @@ void TAnalyzeForm::buildListTabs() {
 void TAnalyzeForm::connectSignals() {
     connect(menuOpen, &QAction::triggered, this, command(&TAnalyzeForm::menuOpenClick));
     connect(menuClose, &QAction::triggered, this, command(&TAnalyzeForm::menuCloseClick));
+    connect(menuExportJson, &QAction::triggered, this, command(&TAnalyzeForm::menuExportJsonClick));
+    connect(menuExportCsv, &QAction::triggered, this, command(&TAnalyzeForm::menuExportCsvClick));
     connect(menuEnde, &QAction::triggered, this, handler(&TAnalyzeForm::menuEndeClick));
     connect(btnShow, &QToolButton::clicked, this, command(&TAnalyzeForm::btnShowClick));
     connect(btnGetFormelList, &QPushButton::clicked, this,
@@ -495,8 +503,11 @@ void TAnalyzeForm::connectExcel() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool connected = m_commands.connectExcel();
     QApplication::restoreOverrideCursor();
-    if (connected)
+    if (connected) {
+        if (!m_startFile.isEmpty())
+            QTimer::singleShot(0, this, command(&TAnalyzeForm::openStartFile));
         return;
+    }
     QString text = QStringLiteral("Excel ist nicht korrekt installiert!");
     const QString reason = ExcelHandler::LastConnectError();
     if (!reason.isEmpty())
@@ -572,6 +583,30 @@ void TAnalyzeForm::menuOpenClick() {
 
 void TAnalyzeForm::menuCloseClick() {
     m_commands.menuCloseClick();
+}
+
+// Unlike the dialog's choice, a file named on the command line may be mistyped: say why it did
+// not open.
+void TAnalyzeForm::openStartFile() {
+    if (!m_commands.openFile(m_startFile) && !ExcelHandler::LastOpenError().isEmpty())
+        showError(ExcelHandler::LastOpenError());
+}
+
+void TAnalyzeForm::menuExportJsonClick() {
+    exportLists(ExportFormat::Json);
+}
+
+void TAnalyzeForm::menuExportCsvClick() {
+    exportLists(ExportFormat::Csv);
+}
+
+void TAnalyzeForm::exportLists(ExportFormat format) {
+    if (workbookState() == enNotLoaded) {
+        showError(QStringLiteral("Bitte Excel-Datei laden!"));
+        return;
+    }
+    exportInventory(this, format,
+                    {txfFullFileName->text(), QString(), protocol().lines(), m_commands.lists()});
 }
 
 void TAnalyzeForm::btnShowClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandHost.h"
+#include "ExportCommand.h"
 #include "ProgressDisplay.h"
 #include "WorkbookCommands.h"
 
@@ -36,6 +37,8 @@ public:
 
     // The formula parser window the lists hand their formulas to.
     void setParserForm(TFrmParser* parser) { m_parser = parser; }
+    // A workbook to open as soon as the engine is connected (a file named on the command line).
+    void openAtStart(const QString& path) { m_startFile = path; }
 
     // An empty line, then a time-stamped error or exception line in the protocol.
     void protFehler(const QString& i_sText);
@@ -87,6 +90,10 @@ private:
     // Commands of the menu and the buttons.
     void menuOpenClick();
     void menuCloseClick();
+    void menuExportJsonClick();
+    void menuExportCsvClick();
+    void exportLists(ExportFormat format);
+    void openStartFile();
     void menuEndeClick();
     void btnShowClick();
     void btnGetFormelListClick();
@@ -116,9 +123,12 @@ private:
     WorkbookCommands m_commands{*this};
     TFrmParser* m_parser = nullptr;
     bool m_lFirstShowDone = false;
+    QString m_startFile;
 
     QAction* menuOpen;
     QAction* menuClose;
+    QAction* menuExportJson;
+    QAction* menuExportCsv;
     QAction* menuEnde;
 
     QToolButton* btnShow;

@@ -1,7 +1,10 @@
 #include "AnalyzeFrm.h"
+#include "CommandLine.h"
+#include "CommandLineMain.h"
 #include "ExcelHandler.h"
 #include "ParserForm.h"
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
+#include "CommandLineEngine.h"
 #include "LibreOfficeEngine.h"
 #endif
 
@@ -10,13 +13,45 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Without a window: the same commands and reports, on a headless engine of its own.
+int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    std::optional<CommandLineEngine> engine;
+    if (commandLine.mode == CommandLine::Mode::Inventory) {
+        engine.emplace();
+        ExcelHandler::SetEngineFactory(engine->factory());
+    }
+#endif
+    const int status = runCommandLine(commandLine);
+    ExcelHandler::SetEngineFactory(nullptr);
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // German throughout, the tokenizer's number test included.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const CommandLine commandLine = parseCommandLine(programArguments(argc, argv));
+    if (commandLine.mode != CommandLine::Mode::Window)
+        return runWithoutWindow(argc, argv, commandLine);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mappenlupe"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mappenlupe"));
 
-    // German throughout, the standard dialogs and buttons included.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The standard dialogs and buttons in German too.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -31,6 +66,8 @@ int main(int argc, char* argv[]) {
     TFrmParser parser;
     parser.setAttribute(Qt::WA_QuitOnClose, false);
     form.setParserForm(&parser);
+    if (!commandLine.files.isEmpty())
+        form.openAtStart(commandLine.files.first());
 
     form.show();
     return QApplication::exec();

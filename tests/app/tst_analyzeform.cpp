@@ -298,7 +298,8 @@ private slots:
         QStringList entries;
         for (const QAction* a : top[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, QStringList({"&Öffnen", "Schliessen", "-", "Ende"}));
+        QCOMPARE(entries, QStringList({"&Öffnen", "Schliessen", "-", "Exportieren als JSON-Datei…",
+                                       "Exportieren als CSV-Dateien…", "-", "Ende"}));
 
         const QList<QAction*> charts = child<QMenu>(form, "popupMenuListViewCharts")->actions();
         QCOMPARE(charts.size(), 1);

@@ -1,0 +1,164 @@
+#include "CommandLine.h"
+
+namespace {
+
+const QString kUsageHint = QStringLiteral(" (Hilfe: mappenlupe --help)");
+
+CommandLine invalid(const QString& error) {
+    CommandLine result;
+    result.mode = CommandLine::Mode::Invalid;
+    result.error = error + kUsageHint;
+    return result;
+}
+
+bool isOption(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
+
+bool asksForHelp(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+CommandLine parseInventory(const QStringList& arguments) {
+    CommandLine result;
+    result.mode = CommandLine::Mode::Inventory;
+    bool csvGiven = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !isOption(argument)) {
+            result.files << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString folder;
+        if (argument == QLatin1String("--csv")) {
+            if (i + 1 == arguments.size())
+                return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
+            folder = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--csv="))) {
+            folder = argument.mid(6);
+        } else {
+            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+        }
+        if (csvGiven)
+            return invalid(QStringLiteral("--csv ist mehrfach angegeben."));
+        if (folder.isEmpty())
+            return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
+        csvGiven = true;
+        result.csvFolder = folder;
+    }
+    if (result.files.isEmpty())
+        return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
+    for (const QString& file : result.files) {
+        if (file.isEmpty())
+            return invalid(QStringLiteral("Ein Dateiname ist leer."));
+    }
+    return result;
+}
+
+CommandLine parseTokens(const QStringList& arguments) {
+    CommandLine result;
+    result.mode = CommandLine::Mode::Tokens;
+    QStringList formulas;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (optionsEnded || !isOption(argument))
+            formulas << argument;
+        else if (argument == QLatin1String("--"))
+            optionsEnded = true;
+        else if (argument == QLatin1String("--tree"))
+            result.tree = true;
+        else
+            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+    }
+    if (formulas.size() != 1) {
+        return invalid(formulas.isEmpty()
+                           ? QStringLiteral("tokens braucht eine Formel.")
+                           : QStringLiteral("tokens nimmt genau eine Formel (in Anführungszeichen "
+                                            "setzen, wenn sie Leerzeichen enthält)."));
+    }
+    // The tokenizer refuses an empty text; say so here rather than fail later.
+    if (formulas.first().isEmpty())
+        return invalid(QStringLiteral("Die Formel ist leer."));
+    result.formula = formulas.first();
+    return result;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    if (asksForHelp(arguments)) {
+        CommandLine result;
+        result.mode = CommandLine::Mode::Help;
+        return result;
+    }
+    if (arguments.isEmpty())
+        return {};
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--version")) {
+        if (arguments.size() > 1)
+            return invalid(QStringLiteral("--version nimmt keine weiteren Argumente."));
+        CommandLine result;
+        result.mode = CommandLine::Mode::Version;
+        return result;
+    }
+    if (first == QLatin1String("inventory"))
+        return parseInventory(arguments.mid(1));
+    if (first == QLatin1String("tokens"))
+        return parseTokens(arguments.mid(1));
+
+    // The window, with one workbook to open at once.
+    QStringList files = arguments;
+    if (first == QLatin1String("--"))
+        files.removeFirst();
+    else if (isOption(first))
+        return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(first));
+    if (files.size() != 1 || files.first().isEmpty()) {
+        return invalid(files.isEmpty()
+                           ? QStringLiteral("Nach -- fehlt die Datei.")
+                           : QStringLiteral("Das Fenster öffnet genau eine Datei; mehrere Dateien "
+                                            "nimmt „mappenlupe inventory DATEI...“."));
+    }
+    CommandLine result;
+    result.files = files;
+    return result;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  mappenlupe                        Fenster öffnen\n"
+        "  mappenlupe DATEI.xls              Fenster öffnen und die Arbeitsmappe gleich laden\n"
+        "  mappenlupe inventory DATEI...     Inventar ohne Fenster als JSON auf die "
+        "Standardausgabe\n"
+        "  mappenlupe inventory --csv ORDNER DATEI...\n"
+        "                                    Inventar als CSV-Dateien in ORDNER\n"
+        "  mappenlupe tokens FORMEL          Tokens einer Formel als JSON\n"
+        "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
+        "  mappenlupe --help | --version\n"
+        "\n"
+        "inventory führt je Datei aus, was „&Öffnen“ im Fenster ausführt (allgemeiner Bericht,\n"
+        "Namen, Charts, VBA, Shapes, Controls), dazu „Alle Formeln ermitteln“ und „Alle\n"
+        "Validationen ermitteln“. Eine Datei ergibt ein JSON-Objekt, mehrere ein Array in der\n"
+        "Reihenfolge der Argumente. Mit --csv entstehen je Datei <Name>.<Liste>.csv (UTF-8,\n"
+        "RFC 4180) und <Name>.protokoll.txt; bei einem Fehler zusätzlich <Name>.fehler.txt.\n"
+        "Die Arbeitsmappen selbst werden nie geschrieben; ihre Makros laufen nie.\n"
+        "\n"
+        "Exit-Status: 0 erfolgreich, 1 eine Datei konnte nicht geöffnet, gelesen oder\n"
+        "geschrieben werden (die übrigen wurden bearbeitet), 2 falsche Argumente,\n"
+        "3 keine Tabellenkalkulation startbar.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n");
+}

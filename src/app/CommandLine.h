@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program was asked to do by its arguments. Reading them is a pure function, so that
+// every combination can be tested (and fuzzed) without starting anything.
+struct CommandLine {
+    enum class Mode {
+        Window,    // the main window, optionally opening files.first() at once
+        Inventory, // "inventory FILE...": reports as JSON on standard output or CSV files
+        Tokens,    // "tokens FORMULA": the parser window's token table or tree
+        Help,
+        Version,
+        Invalid, // error says what is wrong
+    };
+
+    Mode mode = Mode::Window;
+    QStringList files;
+    QString csvFolder; // inventory: empty for JSON on standard output
+    QString formula;
+    bool tree = false; // tokens: the "Token Tree" lines instead of JSON
+    QString error;     // German, for standard error
+};
+
+// Exit statuses of the program run with a command.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFileFailed = 1, // a file could not be opened, read or written; the others were done
+    kExitUsage = 2,
+    kExitNoEngine = 3,
+};
+
+// arguments: without the program name.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+QString helpText();
+QString versionText();

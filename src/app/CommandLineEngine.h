@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+namespace excel {
+class EngineFactory;
+}
+
+// The LibreOffice engine of a run without window: headless, on a pipe of this process alone, so
+// that it never attaches to the window's instance or to another run's. Its profile is kept
+// between runs (a new one costs a second start); a run beside another takes a temporary one,
+// since two instances cannot share a profile.
+class CommandLineEngine {
+public:
+    CommandLineEngine();
+    std::shared_ptr<excel::EngineFactory> factory() const { return m_factory; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    std::optional<QTemporaryDir> m_temporaryProfile;
+    std::shared_ptr<excel::EngineFactory> m_factory;
+};

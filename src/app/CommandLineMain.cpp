@@ -1,0 +1,45 @@
+#include "CommandLineMain.h"
+
+#include "CommandLine.h"
+#include "InventoryRun.h"
+#include "TerminalProgressDisplay.h"
+#include "TokenDump.h"
+
+#include <QFile>
+#include <stdexcept>
+#include <unistd.h>
+
+int runCommandLine(const CommandLine& commandLine, QIODevice& out, QIODevice& err,
+                   QIODevice* progressOutput) {
+    switch (commandLine.mode) {
+    case CommandLine::Mode::Help:
+        out.write(helpText().toUtf8());
+        return kExitOk;
+    case CommandLine::Mode::Version:
+        out.write(versionText().toUtf8());
+        return kExitOk;
+    case CommandLine::Mode::Tokens:
+        out.write(commandLine.tree ? tokenTreeText(commandLine.formula)
+                                   : tokensJson(commandLine.formula));
+        return kExitOk;
+    case CommandLine::Mode::Inventory: {
+        TerminalProgressDisplay progress(progressOutput);
+        return runInventory(commandLine.files, commandLine.csvFolder, out, err, progress);
+    }
+    case CommandLine::Mode::Window:
+    case CommandLine::Mode::Invalid:
+        break;
+    }
+    err.write(QStringLiteral("mappenlupe: %1\n").arg(commandLine.error).toUtf8());
+    return kExitUsage;
+}
+
+int runCommandLine(const CommandLine& commandLine) {
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return kExitUsage;
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    return runCommandLine(commandLine, out, err, terminal ? &err : nullptr);
+}

@@ -1,0 +1,185 @@
+#include "InventoryExport.h"
+
+#include "JsonText.h"
+#include "ReportLists.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// ["a", "b"] on one line.
+QByteArray jsonStrings(const QStringList& texts) {
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += jsonString(texts[i]);
+    }
+    return out + ']';
+}
+
+// Lines of an array whose elements stand one a line, inside an object indented by pad.
+QByteArray jsonLines(const QList<QByteArray>& elements, const QByteArray& pad) {
+    if (elements.isEmpty())
+        return "[]";
+    QByteArray out = "[\n";
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        out += pad + "  " + elements[i];
+        out += i + 1 < elements.size() ? ",\n" : "\n";
+    }
+    return out + pad + ']';
+}
+
+QByteArray listJson(const ReportList& list, const QByteArray& pad) {
+    QList<QByteArray> rows;
+    rows.reserve(list.rows());
+    for (int row = 0; row < list.rows(); ++row)
+        rows << jsonStrings(list.rowTexts(row));
+    return "{\n" + pad + "  \"columns\": " + jsonStrings(list.captions()) + ",\n" + pad +
+           "  \"rows\": " + jsonLines(rows, pad + "  ") + '\n' + pad + '}';
+}
+
+QByteArray csvField(const QString& text) {
+    QByteArray field = text.toUtf8();
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
+        !field.contains('\n'))
+        return field;
+    field.replace("\"", "\"\"");
+    return '"' + field + '"';
+}
+
+QByteArray csvRecord(const QStringList& fields) {
+    QByteArray out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += csvField(fields[i]);
+    }
+    return out + "\r\n";
+}
+
+bool isKept(const QString& path, const QStringList& keep) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return false; // not there yet, so no workbook
+    for (const QString& file : keep) {
+        if (QFileInfo(file).canonicalFilePath() == target)
+            return true;
+    }
+    return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, const QStringList& keep,
+               QString* failure) {
+    if (isKept(path, keep)) {
+        *failure = QStringLiteral("„%1“ ist eine der untersuchten Arbeitsmappen und wird nicht "
+                                  "überschrieben.")
+                       .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *failure = QStringLiteral("„%1“ konnte nicht geschrieben werden: %2")
+                       .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QStringList& exportedListNames() {
+    static const QStringList names = {
+        QStringLiteral("names"),       QStringLiteral("vba"),    QStringLiteral("controls"),
+        QStringLiteral("shapes"),      QStringLiteral("charts"), QStringLiteral("formulas"),
+        QStringLiteral("validations"),
+    };
+    return names;
+}
+
+std::vector<std::pair<QString, const ReportList*>> exportedLists(const ReportLists& lists) {
+    const QStringList& names = exportedListNames();
+    return {
+        {names[0], &lists.namen},        {names[1], &lists.vbaNamen}, {names[2], &lists.controls},
+        {names[3], &lists.shapes},       {names[4], &lists.charts},   {names[5], &lists.formeln},
+        {names[6], &lists.validationen},
+    };
+}
+
+QByteArray inventoryJson(const Inventory& inventory, int indent) {
+    const QByteArray pad(indent, ' ');
+    QByteArray out = pad + "{\n";
+    out += pad + "  \"file\": " + jsonString(inventory.file) + ",\n";
+    if (!inventory.error.isEmpty())
+        out += pad + "  \"error\": " + jsonString(inventory.error) + ",\n";
+    QList<QByteArray> lines;
+    lines.reserve(inventory.protocol.size());
+    for (const QString& line : inventory.protocol)
+        lines << jsonString(line);
+    out += pad + "  \"protocol\": " + jsonLines(lines, pad + "  ") + ",\n";
+    out += pad + "  \"lists\": {\n";
+    const auto lists = exportedLists(inventory.lists);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        out += pad + "    " + jsonString(lists[i].first) + ": " +
+               listJson(*lists[i].second, pad + "    ");
+        out += i + 1 < lists.size() ? ",\n" : "\n";
+    }
+    out += pad + "  }\n";
+    return out + pad + '}';
+}
+
+QByteArray csvText(const ReportList& list) {
+    QByteArray out = csvRecord(list.captions());
+    for (int row = 0; row < list.rows(); ++row)
+        out += csvRecord(list.rowTexts(row));
+    return out;
+}
+
+QByteArray protocolText(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toUtf8() + '\n';
+    return out;
+}
+
+QStringList csvFileNames(const QString& base, bool withError) {
+    QStringList names;
+    for (const QString& name : exportedListNames())
+        names << base + QLatin1Char('.') + name + QStringLiteral(".csv");
+    names << base + QStringLiteral(".protokoll.txt");
+    if (withError)
+        names << base + QStringLiteral(".fehler.txt");
+    return names;
+}
+
+bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QString& base,
+                   const QStringList& keep, QString* failure) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *failure = QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
+                       .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    const auto lists = exportedLists(inventory.lists);
+    const QStringList names = csvFileNames(base, true);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!writeFile(dir.filePath(names[qsizetype(i)]), csvText(*lists[i].second), keep, failure))
+            return false;
+    }
+    if (!writeFile(dir.filePath(names[7]), protocolText(inventory.protocol), keep, failure))
+        return false;
+    const QString errorFile = dir.filePath(names[8]);
+    if (!inventory.error.isEmpty())
+        return writeFile(errorFile, inventory.error.toUtf8() + '\n', keep, failure);
+    // An error file of an earlier export would speak of a failure that is gone.
+    if (QFileInfo::exists(errorFile) && !isKept(errorFile, keep))
+        QFile::remove(errorFile);
+    return true;
+}
+
+bool writeJsonFile(const Inventory& inventory, const QString& path, const QStringList& keep,
+                   QString* failure) {
+    return writeFile(path, inventoryJson(inventory) + '\n', keep, failure);
+}

@@ -1,0 +1,137 @@
+#include "InventoryRun.h"
+
+#include "AutomationError.h"
+#include "CellListRuns.h"
+#include "CommandLine.h"
+#include "CommandLineHost.h"
+#include "ExcelHandler.h"
+#include "InventoryExport.h"
+#include "WorkbookCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSet>
+
+namespace {
+
+const QString kEngineLost =
+    QStringLiteral("Die Verbindung zur Tabellenkalkulation ist abgebrochen; die Arbeitsmappe "
+                   "wurde nicht vollständig gelesen.");
+
+struct Outcome {
+    QString error;
+    bool noEngine = false;
+};
+
+QString openFailure() {
+    const QString reason = ExcelHandler::LastOpenError();
+    if (!reason.isEmpty())
+        return reason;
+    if (!ExcelHandler::IsExcelAlive())
+        return kEngineLost;
+    return QStringLiteral("Die Tabellenkalkulation konnte keine Arbeitsmappe anlegen.");
+}
+
+// One file through the window's open command and its two list buttons; the workbook is closed
+// again whatever happened.
+Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const QString& path) {
+    commands.clearInfos();
+    // The engine of an earlier file may have died; the next file gets a new one.
+    if (!ExcelHandler::IsExcelAlive() && !commands.connectExcel()) {
+        return {QStringLiteral("Die Tabellenkalkulation konnte nicht neu gestartet werden: ") +
+                    ExcelHandler::LastConnectError(),
+                true};
+    }
+    Outcome outcome;
+    try {
+        if (!commands.openFile(path)) {
+            outcome.error = openFailure();
+        } else if (!commands.run([&commands, &progress] {
+                       runFormelnList(commands, progress, commands.lists().formeln);
+                       runValidationenList(commands, progress, commands.lists().validationen);
+                   })) {
+            outcome.error = kEngineLost;
+        }
+    } catch (const excel::AutomationError& e) {
+        // What the window's error box would say; the rows read so far stay.
+        outcome.error = e.message();
+    }
+    commands.menuCloseClick();
+    return outcome;
+}
+
+// The file's name without its last suffix, made unique within the run.
+QString csvBase(const QString& file, QSet<QString>& used) {
+    QString base = QFileInfo(file).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("Mappe");
+    QString candidate = base;
+    for (int n = 2; used.contains(candidate); ++n)
+        candidate = base + QStringLiteral("-%1").arg(n);
+    used.insert(candidate);
+    return candidate;
+}
+
+void say(QIODevice& err, const QString& text) {
+    err.write(QStringLiteral("mappenlupe: %1\n").arg(text).toUtf8());
+}
+
+} // namespace
+
+int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& out, QIODevice& err,
+                 TerminalProgressDisplay& progress) {
+    if (!csvFolder.isEmpty() && !QDir(csvFolder).mkpath(QStringLiteral("."))) {
+        say(err, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
+                     .arg(QDir::toNativeSeparators(csvFolder)));
+        return kExitUsage;
+    }
+
+    CommandLineHost host(progress);
+    WorkbookCommands commands(host);
+    if (!commands.connectExcel()) {
+        say(err, QStringLiteral("Die Tabellenkalkulation konnte nicht gestartet werden: ") +
+                     ExcelHandler::LastConnectError());
+        return kExitNoEngine;
+    }
+
+    QStringList keep;
+    for (const QString& file : files)
+        keep << QFileInfo(file).absoluteFilePath();
+
+    const bool array = files.size() > 1;
+    if (array && csvFolder.isEmpty())
+        out.write("[\n");
+    int status = kExitOk;
+    QSet<QString> bases;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        progress.setPrefix(array ? QStringLiteral("[%1/%2] %3")
+                                       .arg(i + 1)
+                                       .arg(files.size())
+                                       .arg(QFileInfo(file).fileName())
+                                 : QString());
+        const Outcome outcome = inventoryOf(commands, progress, keep[i]);
+        if (!outcome.error.isEmpty()) {
+            say(err, file + QStringLiteral(": ") + outcome.error);
+            status = outcome.noEngine ? kExitNoEngine : qMax(status, int(kExitFileFailed));
+        }
+
+        const Inventory inventory{file, outcome.error, commands.protocol().lines(),
+                                  commands.lists()};
+        if (csvFolder.isEmpty()) {
+            out.write(inventoryJson(inventory, array ? 2 : 0));
+            out.write(array && i + 1 < files.size() ? ",\n" : "\n");
+            continue;
+        }
+        QString failure;
+        if (!writeCsvFiles(inventory, csvFolder, csvBase(file, bases), keep, &failure)) {
+            say(err, failure);
+            status = qMax(status, int(kExitFileFailed));
+        }
+    }
+    if (array && csvFolder.isEmpty())
+        out.write("]\n");
+    commands.quitExcel();
+    return status;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class TerminalProgressDisplay;
+
+// "mappenlupe inventory": each file opened by the window's own open command (general report,
+// names, charts, VBA, shapes, controls) on one engine, then its formulas and validations lists
+// run, and closed again. Writes JSON to out (one file an object, several an array in argument
+// order, each element written as soon as it is done) or, with a csvFolder, CSV files there; why a
+// file failed goes into its element and to err. Uses the engine ExcelHandler is set up with and
+// ends it. Answers the exit status.
+int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& out, QIODevice& err,
+                 TerminalProgressDisplay& progress);

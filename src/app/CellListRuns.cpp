@@ -17,7 +17,7 @@ void runCellList(const QString& title, Walk walk, ReportContext& ctx, ProgressDi
                               [&display](int position) { display.setDone(position); });
     display.start(title, QString(), progress.maximum());
     try {
-        progress.step();
+        progress.start();
         list.clear();
         walk(ctx, list, progress);
     } catch (...) {

@@ -22,10 +22,6 @@ int CellWalkProgress::position() const {
     return int(double(visited) / double(m_cells) * double(kMaxCellUnits)) + 1;
 }
 
-void CellWalkProgress::step() {
-    show();
-}
-
 void CellWalkProgress::show() {
     m_show(position());
     m_interval.restart();

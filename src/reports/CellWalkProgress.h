@@ -6,8 +6,10 @@
 
 // The progress of a walk over every cell of the used ranges. The bar counts cells, not rows
 // found, so it fills evenly and ends full however many rows a workbook gives. Pending events get
-// through before the list is emptied, at each row found, and between rows at least every
-// interval, so that the window answers also across long stretches of cells without a row.
+// through before the list is emptied and then, at rows found and between them, once the interval
+// has passed since they last did: often enough for the window to answer also across long stretches
+// of cells without a row, and seldom enough that painting and laying out a list of many thousand
+// rows does not swamp the walk, as letting them through at every row would.
 class CellWalkProgress {
 public:
     // Puts the bar at a position and lets pending events through.
@@ -20,13 +22,17 @@ public:
     int maximum() const { return m_maximum; }
     int position() const;
 
-    // Before the list is emptied, and at each row found.
-    void step();
+    // The first step, before the list is emptied: shows at once.
+    void start() { show(); }
+    // At a row found.
+    void step() {
+        if (m_interval.elapsed() >= m_intervalMs)
+            show();
+    }
     // After each cell, whatever it held.
     void cellDone() {
         ++m_visited;
-        if (m_interval.elapsed() >= m_intervalMs)
-            show();
+        step();
     }
 
 private:

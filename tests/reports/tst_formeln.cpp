@@ -34,13 +34,19 @@ QStringList rowsOf(const ReportList& list) {
 struct Walk {
     explicit Walk(const Variant& app, qint64 cells = 0, int intervalMs = INT_MAX)
         : ctx(app), progress(
-                        cells, [this](int p) { shown << p; }, intervalMs) {}
+                        cells,
+                        [this](int p) {
+                            shown << p;
+                            rowsWhenShown << list.rows();
+                        },
+                        intervalMs) {}
 
     void run() { getFormelnInfos(ctx, list, progress); }
 
     RecordingContext ctx;
     ReportList list{formelnColumns()};
     QList<int> shown;
+    QList<int> rowsWhenShown;
     CellWalkProgress progress;
 };
 
@@ -263,25 +269,76 @@ private slots:
         QCOMPARE(engine.callLog(), expected);
     }
 
-    // The bar counts cells: one unit for the first step, one a cell. Rows show the cells done
-    // before them; with a short interval every cell shows.
+    // The bar counts cells: one unit for the first step, one a cell. With no interval every row
+    // shows the cells done before it, before the row is added, and every cell shows; with a long
+    // one nothing between the rows does.
     void progressFigures_data() {
         QTest::addColumn<int>("intervalMs");
         QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("rows only") << INT_MAX << QList<int>{1, 9};
-        QTest::newRow("every cell") << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10};
+        QTest::addColumn<QList<int>>("rowsWhenShown");
+        QTest::newRow("every cell") << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10}
+                                    << QList<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+        QTest::newRow("long interval") << INT_MAX << QList<int>{} << QList<int>{};
     }
 
     void progressFigures() {
         QFETCH(int, intervalMs);
         QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, rowsWhenShown);
         MemoryEngine engine = engineWith(R"([{"name": "T", "cells": {"A1": "=1", "C3": "=2"}},
                                              {"name": "Diagramm1", "type": "chart"}])");
         Walk walk(engine.application(), cellsToVisit(engine.application()), intervalMs);
         QCOMPARE(walk.progress.maximum(), 10);
         walk.run();
         QCOMPARE(walk.shown, shown);
+        QCOMPARE(walk.rowsWhenShown, rowsWhenShown);
         QCOMPARE(walk.progress.position(), walk.progress.maximum());
+    }
+
+    // One unit a cell, and one for the start; a walk that meets more cells than were counted
+    // stays at the maximum; past a billion cells a unit stands for several.
+    void progressUnits_data() {
+        QTest::addColumn<qint64>("cells");
+        QTest::addColumn<int>("visited");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("position");
+        QTest::newRow("none") << qint64(0) << 0 << 1 << 1;
+        QTest::newRow("some") << qint64(9) << 4 << 10 << 5;
+        QTest::newRow("more than counted") << qint64(9) << 12 << 10 << 10;
+        QTest::newRow("four billion") << qint64(4000000000) << 8 << 1000000001 << 3;
+    }
+
+    void progressUnits() {
+        QFETCH(qint64, cells);
+        QFETCH(int, visited);
+        QFETCH(int, maximum);
+        QFETCH(int, position);
+        CellWalkProgress progress(
+            cells, [](int) {}, INT_MAX);
+        for (int i = 0; i < visited; ++i)
+            progress.cellDone();
+        QCOMPARE(progress.maximum(), maximum);
+        QCOMPARE(progress.position(), position);
+    }
+
+    // The first step shows at once; later ones only once the interval has passed since the
+    // last showing.
+    void progressInterval() {
+        QList<int> shown;
+        CellWalkProgress progress(
+            100, [&shown](int p) { shown << p; }, 30);
+        progress.start();
+        QCOMPARE(shown, QList<int>{1});
+        QTest::qSleep(40);
+        progress.cellDone();
+        QCOMPARE(shown, (QList<int>{1, 2}));
+        CellWalkProgress slow(
+            100, [&shown](int p) { shown << p; }, 60000);
+        shown.clear();
+        slow.start();
+        slow.cellDone();
+        slow.step();
+        QCOMPARE(shown, QList<int>{1});
     }
 
     // Addresses compare as text, so $A$10 sorts before $A$2; case is ignored; any other order

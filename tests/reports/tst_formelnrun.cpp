@@ -79,64 +79,46 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
     // The bar's maximum is one unit for the first step and one a cell of the used ranges (a
-    // chart sheet has none); each row shows the cells done before it, and a workbook with many
-    // rows stays within the maximum.
+    // chart sheet has none). The first step shows before the walk; later positions never go
+    // back nor past the maximum, however many rows there are.
     void figures_data() {
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QStringList>("listed");
-        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("maximum");
 
         for (const Kind& kind : {formeln(), validationen()}) {
-            const QString start = "start " + kind.title + "|";
-            QTest::addRow("%s: two rows", qPrintable(kind.title))
-                << kind << QStringList{"A1", "C3"}
-                << QStringList{start + "|10", "done 1", "done 1", "done 9", "end"};
-            QTest::addRow("%s: no rows", qPrintable(kind.title))
-                << kind << QStringList{} << QStringList{start + "|2", "done 1", "end"};
+            QTest::addRow("%s: none", qPrintable(kind.title)) << kind << 0 << 2;     // B2
+            QTest::addRow("%s: two", qPrintable(kind.title)) << kind << 2 << 10;     // A1:C3
+            QTest::addRow("%s: 600", qPrintable(kind.title)) << kind << 600 << 1201; // A1:B600
         }
     }
 
     void figures() {
         QFETCH(Kind, kind);
-        QFETCH(QStringList, listed);
-        QFETCH(QStringList, log);
+        QFETCH(int, rows);
+        QFETCH(int, maximum);
+        QStringList listed;
+        if (rows == 2)
+            listed = {"A1", "C3"};
+        for (int row = 1; rows > 2 && row <= rows; ++row)
+            listed << QStringLiteral("A%1").arg(row);
         MemoryEngine engine =
             engineWith("[" + sheetWith(kind, listed) + R"(, {"name": "D", "type": "chart"}])");
         RecordingContext ctx(engine.application());
         RecordingDisplay display;
         ReportList list(kind.columns());
         kind.run(ctx, display, list);
-        QCOMPARE(display.log, log);
-        QCOMPARE(list.rows(), listed.size());
-    }
 
-    void manyRowsStayWithinTheMaximum_data() {
-        QTest::addColumn<Kind>("kind");
-        QTest::newRow("Formeln") << formeln();
-        QTest::newRow("Validationen") << validationen();
-    }
-
-    void manyRowsStayWithinTheMaximum() {
-        QFETCH(Kind, kind);
-        QStringList listed;
-        for (int row = 1; row <= 600; ++row)
-            listed << QStringLiteral("A%1").arg(row);
-        MemoryEngine engine = engineWith("[" + sheetWith(kind, listed) + "]");
-        RecordingContext ctx(engine.application());
-        RecordingDisplay display;
-        ReportList list(kind.columns());
-        kind.run(ctx, display, list);
-
-        QCOMPARE(list.rows(), 600);
-        const int maximum = display.log.first().section('|', -1).toInt();
-        QCOMPARE(maximum, 1201); // A1:B600
-        int last = 0;
-        for (const QString& entry : display.log.mid(1, display.log.size() - 2)) {
+        QCOMPARE(list.rows(), rows);
+        QCOMPARE(display.log.value(0), QStringLiteral("start %1||%2").arg(kind.title).arg(maximum));
+        QCOMPARE(display.log.value(1), QStringLiteral("done 1"));
+        QCOMPARE(display.log.last(), QStringLiteral("end"));
+        int last = 1;
+        for (const QString& entry : display.log.mid(2, display.log.size() - 3)) {
             const int done = entry.section(' ', 1).toInt();
             QVERIFY2(done >= last && done <= maximum, qPrintable(entry));
             last = done;
         }
-        QCOMPARE(last, 1199); // A600 after the 1198 cells before it
     }
 
     // A run empties the list first and fills it in walk order, whatever order it was sorted in.

@@ -36,15 +36,21 @@ QStringList rowsOf(const ReportList& list) {
 }
 
 struct Walk {
-    explicit Walk(const Variant& app, qint64 cells = 0)
+    explicit Walk(const Variant& app, qint64 cells = 0, int intervalMs = INT_MAX)
         : ctx(app), progress(
-                        cells, [this](int p) { shown << p; }, INT_MAX) {}
+                        cells,
+                        [this](int p) {
+                            shown << p;
+                            rowsWhenShown << list.rows();
+                        },
+                        intervalMs) {}
 
     void run() { getValidationenInfos(ctx, list, progress); }
 
     RecordingContext ctx;
     ReportList list{validationenColumns()};
     QList<int> shown;
+    QList<int> rowsWhenShown;
     CellWalkProgress progress;
 };
 
@@ -349,14 +355,15 @@ private slots:
         QCOMPARE(reads, expected);
     }
 
-    // One step after each row, showing the cells done before it; none for cells without a row.
+    // The step comes after each row, showing the cells done before it; with no interval every
+    // cell shows too.
     void progressAfterEachRow() {
         MemoryEngine engine = engineWith(R"([{"name": "T", "cells": {
             "A1": {"validation": {"type": 1}}, "B2": 5, "C3": {"validation": {"type": 2}}}}])");
-        Walk walk(engine.application(), 9);
+        Walk walk(engine.application(), 9, 0);
         walk.run();
-        QCOMPARE(walk.shown, (QList<int>{1, 9}));
-        QCOMPARE(walk.progress.position(), 10);
+        QCOMPARE(walk.shown, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10}));
+        QCOMPARE(walk.rowsWhenShown, (QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
     }
 
     void sortOrders_data() {

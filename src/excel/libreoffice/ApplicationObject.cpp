@@ -2,6 +2,8 @@
 
 #include "Document.h"
 #include "DocumentLoader.h"
+#include "DocumentWindow.h"
+#include "WindowObjects.h"
 #include "WorkbookObject.h"
 
 namespace lo {
@@ -12,6 +14,7 @@ excel::Variant ApplicationObject::visible(excel::Args&) {
 
 void ApplicationObject::setVisible(const excel::Args&, const excel::Variant& value) {
     m_session->visible = value.toBool();
+    setWindowsVisible(*m_session, m_session->visible);
 }
 
 excel::Variant ApplicationObject::displayAlerts(excel::Args&) {
@@ -31,6 +34,10 @@ excel::Variant ApplicationObject::activeWorkbook(excel::Args&) {
     if (!document)
         return excel::Variant(excel::DispatchPtr());
     return workbookObject(document);
+}
+
+excel::Variant ApplicationObject::activeWindow(excel::Args&) {
+    return windowObject(m_session->activeDocument());
 }
 
 excel::Variant ApplicationObject::quit(excel::Args&) {

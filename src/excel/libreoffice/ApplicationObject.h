@@ -16,11 +16,13 @@ public:
     void setDisplayAlerts(const excel::Args&, const excel::Variant& value);
     excel::Variant workbooks(excel::Args&);
     excel::Variant activeWorkbook(excel::Args&);
+    excel::Variant activeWindow(excel::Args&);
     excel::Variant quit(excel::Args&);
 
     static constexpr Member kMembers[] = {
         {"ActiveWorkbook", &ApplicationObject::activeWorkbook},
         {"Workbooks", &ApplicationObject::workbooks},
+        {"ActiveWindow", &ApplicationObject::activeWindow},
         {"Visible", &ApplicationObject::visible, &ApplicationObject::setVisible},
         {"DisplayAlerts", &ApplicationObject::displayAlerts, &ApplicationObject::setDisplayAlerts},
         {"Quit", &ApplicationObject::quit},

@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/ArrayWrapper.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -173,6 +174,27 @@ std::vector<QString> Document::excelFormulas(int sheetIndex, const CellBlock& bl
     return result;
 }
 
+Reference<css::drawing::XDrawPage> Document::drawPage(int sheetIndex) const {
+    const auto pages =
+        Reference<css::drawing::XDrawPagesSupplier>(model(), UNO_QUERY_THROW)->getDrawPages();
+    return Reference<css::drawing::XDrawPage>(pages->getByIndex(sheetIndex), UNO_QUERY_THROW);
+}
+
+const SheetDrawings& Document::drawings(int sheetIndex) {
+    dropCachesIfModified();
+    const auto page = drawPage(sheetIndex);
+    const int count = page->getCount();
+    SheetDrawings& drawings = m_drawings[sheetIndex];
+    if (static_cast<int>(drawings.kinds.size()) != count) {
+        drawings.kinds.clear();
+        for (int i = 0; i < count; ++i) {
+            drawings.kinds.push_back(
+                drawingKind(Reference<css::drawing::XShape>(page->getByIndex(i), UNO_QUERY_THROW)));
+        }
+    }
+    return drawings;
+}
+
 int Document::hyperlinkCount(int sheetIndex) {
     // Links live as URL fields in a cell's text, which makes it a cell of formatted text.
     const Reference<css::sheet::XCellRangesQuery> query(sheet(sheetIndex), UNO_QUERY_THROW);
@@ -198,12 +220,14 @@ int Document::hyperlinkCount(int sheetIndex) {
 
 void Document::changed() {
     m_cells.clear();
+    m_drawings.clear();
 }
 
 void Document::dropCachesIfModified() {
     if (!m_modified->exchange(false))
         return;
     m_cells.clear();
+    m_drawings.clear();
     // The listener hears only the step from unmodified to modified: step back for the next one.
     Reference<css::util::XModifiable>(model(), UNO_QUERY_THROW)->setModified(false);
     *m_modified = false;
@@ -224,6 +248,7 @@ void Document::close() {
 
 void Document::release() {
     m_cells.clear();
+    m_drawings.clear();
     if (m_formulaText)
         m_formulaText->release();
     m_formulaText.reset();

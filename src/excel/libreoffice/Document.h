@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DrawingKinds.h"
 #include "FormulaText.h"
 #include "SheetCells.h"
 #include "Uno.h"
 #include "XlsFacts.h"
 
 #include <atomic>
+#include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -53,6 +55,9 @@ public:
     SheetCells& cells(int sheet);
     // Excel-syntax formulas of a block through LibreOffice's VBA Range.Formula, row-major.
     std::vector<QString> excelFormulas(int sheet, const CellBlock& block);
+    Reference<css::drawing::XDrawPage> drawPage(int sheet) const;
+    // The Excel kinds of the sheet's shapes; read again when the number of shapes changed.
+    const SheetDrawings& drawings(int sheet);
     // Excel's Hyperlinks.Count: cells of the sheet that hold a link.
     int hyperlinkCount(int sheet);
     // Drops every cache; called after our own writes (the modify listener covers the rest).
@@ -77,6 +82,7 @@ private:
     std::map<QString, bool> m_veryHidden; // overrides of the file's state, by sheet name
     std::unique_ptr<FormulaText> m_formulaText;
     std::map<int, std::unique_ptr<SheetCells>> m_cells;
+    std::map<int, SheetDrawings> m_drawings;
     Reference<css::uno::XInterface> m_vbaGlobals;
     std::shared_ptr<std::atomic<bool>> m_modified = std::make_shared<std::atomic<bool>>(false);
     Reference<css::uno::XInterface> m_modifyListener;

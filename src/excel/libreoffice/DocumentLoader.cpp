@@ -1,6 +1,7 @@
 #include "DocumentLoader.h"
 
 #include "Document.h"
+#include "DocumentWindow.h"
 #include "Session.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -100,6 +101,7 @@ std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
                                                std::move(folder), std::move(facts));
     session.addDocument(document);
+    showIfVisible(session, *document);
     return document;
 }
 
@@ -113,6 +115,7 @@ std::shared_ptr<Document> addWorkbook(Session& session) {
         session.shared_from_this(), model, QStringLiteral("Mappe%1").arg(session.nextBlankNumber()),
         nullptr, std::nullopt);
     session.addDocument(document);
+    showIfVisible(session, *document);
     return document;
 }
 

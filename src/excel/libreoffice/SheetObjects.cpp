@@ -2,6 +2,7 @@
 
 #include "CountedCollection.h"
 #include "Document.h"
+#include "DocumentWindow.h"
 #include "RangeObject.h"
 #include "WorkbookObject.h"
 
@@ -52,10 +53,17 @@ void SheetBase::setVisible(const excel::Args&, const excel::Variant& value) {
 }
 
 excel::Variant SheetBase::activate(excel::Args&) {
+    excel::Args none;
+    if (visible(none).toInt() != -1)
+        throw excel::AutomationError(
+            QStringLiteral("Die Methode Activate ist fehlgeschlagen: das Blatt \"%1\" ist "
+                           "ausgeblendet.")
+                .arg(m_document->sheetName(m_index)));
     const Reference<css::sheet::XSpreadsheetView> view(m_document->model()->getCurrentController(),
                                                        UNO_QUERY_THROW);
     view->setActiveSheet(m_document->sheet(m_index));
     m_document->session().setActiveDocument(m_document.get());
+    showIfVisible(m_document->session(), *m_document);
     return excel::Variant();
 }
 

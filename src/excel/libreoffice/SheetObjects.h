@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Adapter.h"
+#include "ShapeObjects.h"
 
 namespace lo {
 
@@ -21,6 +22,10 @@ public:
     excel::Variant unprotect(excel::Args& args);
     excel::Variant parent(excel::Args&);
     excel::Variant index(excel::Args&);
+    // Shapes, Buttons, Pictures, ...: the sheet's drawing objects that the collection lists.
+    template <DrawingCollection C> excel::Variant drawings(excel::Args& args) {
+        return drawingCollection(m_document, m_index, C, args);
+    }
 
 protected:
     std::shared_ptr<Document> m_document;
@@ -55,27 +60,30 @@ public:
         {"Index", &WorksheetObject::index},
         {"Comments", &WorksheetObject::comments},
         {"Hyperlinks", &WorksheetObject::hyperlinks},
+        {"Shapes", &WorksheetObject::drawings<DrawingCollection::Shapes>},
+        {"Buttons", &WorksheetObject::drawings<DrawingCollection::Buttons>},
+        {"CheckBoxes", &WorksheetObject::drawings<DrawingCollection::CheckBoxes>},
+        {"DropDowns", &WorksheetObject::drawings<DrawingCollection::DropDowns>},
+        {"ListBoxes", &WorksheetObject::drawings<DrawingCollection::ListBoxes>},
+        {"Spinners", &WorksheetObject::drawings<DrawingCollection::Spinners>},
+        {"Labels", &WorksheetObject::drawings<DrawingCollection::Labels>},
+        {"TextBoxes", &WorksheetObject::drawings<DrawingCollection::TextBoxes>},
+        {"OptionButtons", &WorksheetObject::drawings<DrawingCollection::OptionButtons>},
+        {"GroupBoxes", &WorksheetObject::drawings<DrawingCollection::GroupBoxes>},
+        {"GroupObjects", &WorksheetObject::drawings<DrawingCollection::GroupObjects>},
+        {"Pictures", &WorksheetObject::drawings<DrawingCollection::Pictures>},
+        {"Arcs", &WorksheetObject::drawings<DrawingCollection::Arcs>},
+        {"Lines", &WorksheetObject::drawings<DrawingCollection::Lines>},
+        {"Rectangles", &WorksheetObject::drawings<DrawingCollection::Rectangles>},
+        {"Ovals", &WorksheetObject::drawings<DrawingCollection::Ovals>},
+        {"Drawings", &WorksheetObject::drawings<DrawingCollection::Drawings>},
+        {"DrawingObjects", &WorksheetObject::drawings<DrawingCollection::DrawingObjects>},
+        {"ChartObjects", &WorksheetObject::drawings<DrawingCollection::ChartObjects>},
+        {"OLEObjects", &WorksheetObject::drawings<DrawingCollection::OleObjects>},
         {"Scripts", &WorksheetObject::none},
         {"SmartTags", &WorksheetObject::none},
         {"CustomProperties", &WorksheetObject::none},
         {"QueryTables", &WorksheetObject::none},
-    };
-};
-
-// A chart sheet as a member of Sheets: the sheet side of it (no cells).
-class ChartSheetObject : public Adapter<ChartSheetObject>, public SheetBase {
-public:
-    using SheetBase::session;
-    using SheetBase::SheetBase;
-
-    static constexpr Member kMembers[] = {
-        {"Name", &ChartSheetObject::name},
-        {"CodeName", &ChartSheetObject::codeName},
-        {"Visible", &ChartSheetObject::visible, &ChartSheetObject::setVisible},
-        {"Activate", &ChartSheetObject::activate},
-        {"Unprotect", &ChartSheetObject::unprotect},
-        {"Parent", &ChartSheetObject::parent},
-        {"Index", &ChartSheetObject::index},
     };
 };
 

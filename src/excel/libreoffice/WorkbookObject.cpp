@@ -1,7 +1,9 @@
 #include "WorkbookObject.h"
 
+#include "ChartSheetObject.h"
 #include "CountedCollection.h"
 #include "Document.h"
+#include "DocumentWindow.h"
 #include "NameObjects.h"
 #include "SheetObjects.h"
 #include "VbaProjectObjects.h"
@@ -102,6 +104,7 @@ excel::Variant WorkbookObject::vbProject(excel::Args&) {
 
 excel::Variant WorkbookObject::activate(excel::Args&) {
     m_document->session().setActiveDocument(m_document.get());
+    showIfVisible(m_document->session(), *m_document);
     return excel::Variant();
 }
 

@@ -1,0 +1,59 @@
+#include "SheetGrid.h"
+
+#include "AddressText.h"
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+
+namespace lo {
+
+namespace {
+
+GridLine line(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool vertical) {
+    const auto cell = vertical ? sheet->getCellRangeByPosition(0, index, 0, index)
+                               : sheet->getCellRangeByPosition(index, 0, index, 0);
+    const Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
+    const auto position = propertyAs<css::awt::Point>(properties->getPropertyValue("Position"));
+    const auto size = propertyAs<css::awt::Size>(properties->getPropertyValue("Size"));
+    return vertical ? GridLine{index, position.Y, size.Height}
+                    : GridLine{index, position.X, size.Width};
+}
+
+// The last line that starts at or before p (binary search: lines only grow).
+GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 p, bool vertical) {
+    int low = 0;
+    int high = (vertical ? kMaxRows : kMaxColumns) - 1;
+    GridLine found = line(sheet, 0, vertical);
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        const GridLine candidate = line(sheet, middle, vertical);
+        if (candidate.start <= p) {
+            low = middle;
+            found = candidate;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+GridLine columnAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 x) {
+    return lineAt(sheet, x, false);
+}
+
+GridLine rowAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 y) {
+    return lineAt(sheet, y, true);
+}
+
+GridLine column(const Reference<css::sheet::XSpreadsheet>& sheet, int index) {
+    return line(sheet, index, false);
+}
+
+GridLine row(const Reference<css::sheet::XSpreadsheet>& sheet, int index) {
+    return line(sheet, index, true);
+}
+
+} // namespace lo

@@ -1,0 +1,65 @@
+// Feeds arbitrary argument lists (the input split at NUL bytes, each part read as UTF-8) to the
+// command line reader and checks what every result must satisfy.
+#include "CommandLine.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+QStringList argumentsOf(const uint8_t* data, size_t size) {
+    QStringList arguments;
+    if (size == 0)
+        return arguments;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const QByteArray& part : bytes.split('\0'))
+        arguments << QString::fromUtf8(part);
+    return arguments;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QStringList arguments = argumentsOf(data, size);
+    const CommandLine parsed = parseCommandLine(arguments);
+    using Mode = CommandLine::Mode;
+
+    require((parsed.mode == Mode::Invalid) == !parsed.error.isEmpty());
+    require(parsed.mode != Mode::Invalid ||
+            parsed.error.endsWith(QStringLiteral(" (Hilfe: mappenlupe --help)")));
+    switch (parsed.mode) {
+    case Mode::Window:
+        require(parsed.files.size() <= 1);
+        require(parsed.files.isEmpty() || !parsed.files.first().isEmpty());
+        require(parsed.files.isEmpty() || arguments.contains(parsed.files.first()));
+        break;
+    case Mode::Inventory:
+        require(!parsed.files.isEmpty());
+        for (const QString& file : parsed.files)
+            require(!file.isEmpty() && arguments.contains(file));
+        require(arguments.first() == QStringLiteral("inventory"));
+        break;
+    case Mode::Tokens:
+        require(!parsed.formula.isEmpty() && parsed.files.isEmpty());
+        require(arguments.contains(parsed.formula));
+        break;
+    case Mode::Help:
+    case Mode::Version:
+    case Mode::Invalid:
+        require(parsed.files.isEmpty() && parsed.formula.isEmpty());
+        break;
+    }
+    require(parsed.csvFolder.isEmpty() || parsed.mode == Mode::Inventory);
+    require(!parsed.tree || parsed.mode == Mode::Tokens);
+    // Pure: the same arguments, the same answer.
+    const CommandLine again = parseCommandLine(arguments);
+    require(again.mode == parsed.mode && again.files == parsed.files &&
+            again.csvFolder == parsed.csvFolder && again.formula == parsed.formula &&
+            again.tree == parsed.tree && again.error == parsed.error);
+    return 0;
+}

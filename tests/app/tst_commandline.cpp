@@ -1,0 +1,161 @@
+// Reading the program's arguments: which mode, with which files, folder and formula, and which
+// mistakes are refused with a German message (exit status 2 in the program).
+#include "CommandLine.h"
+
+#include <QtTest>
+
+using Mode = CommandLine::Mode;
+
+Q_DECLARE_METATYPE(CommandLine::Mode)
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parses_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("csvFolder");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("tree");
+
+        const QStringList none;
+        QTest::newRow("no arguments: the window") << none << Mode::Window << none << ""
+                                                  << "" << false;
+        QTest::newRow("a file: the window opens it")
+            << QStringList{"Mappe.xls"} << Mode::Window << QStringList{"Mappe.xls"} << ""
+            << "" << false;
+        QTest::newRow("a file after --")
+            << QStringList{"--", "-Mappe.xls"} << Mode::Window << QStringList{"-Mappe.xls"} << ""
+            << "" << false;
+        QTest::newRow("a file named like a command, after --")
+            << QStringList{"--", "inventory"} << Mode::Window << QStringList{"inventory"} << ""
+            << "" << false;
+        QTest::newRow("help") << QStringList{"--help"} << Mode::Help << none << ""
+                              << "" << false;
+        QTest::newRow("short help") << QStringList{"-h"} << Mode::Help << none << ""
+                                    << "" << false;
+        QTest::newRow("help after a command")
+            << QStringList{"inventory", "a.xls", "--help"} << Mode::Help << none << ""
+            << "" << false;
+        QTest::newRow("help wins over a wrong option")
+            << QStringList{"--bunt", "--help"} << Mode::Help << none << ""
+            << "" << false;
+        QTest::newRow("version") << QStringList{"--version"} << Mode::Version << none << ""
+                                 << "" << false;
+        QTest::newRow("inventory of one file")
+            << QStringList{"inventory", "a.xls"} << Mode::Inventory << QStringList{"a.xls"} << ""
+            << "" << false;
+        QTest::newRow("inventory keeps the argument order")
+            << QStringList{"inventory", "c.xls", "a.xls", "b.xls"} << Mode::Inventory
+            << QStringList{"c.xls", "a.xls", "b.xls"} << ""
+            << "" << false;
+        QTest::newRow("the same file twice is done twice")
+            << QStringList{"inventory", "a.xls", "a.xls"} << Mode::Inventory
+            << QStringList{"a.xls", "a.xls"} << ""
+            << "" << false;
+        QTest::newRow("csv before the files") << QStringList{"inventory", "--csv", "aus", "a.xls"}
+                                              << Mode::Inventory << QStringList{"a.xls"} << "aus"
+                                              << "" << false;
+        QTest::newRow("csv after the files")
+            << QStringList{"inventory", "a.xls", "b.xls", "--csv", "aus"} << Mode::Inventory
+            << QStringList{"a.xls", "b.xls"} << "aus"
+            << "" << false;
+        QTest::newRow("csv with =") << QStringList{"inventory", "--csv=aus", "a.xls"}
+                                    << Mode::Inventory << QStringList{"a.xls"} << "aus"
+                                    << "" << false;
+        QTest::newRow("files after -- may look like options")
+            << QStringList{"inventory", "--", "--csv", "-"} << Mode::Inventory
+            << QStringList{"--csv", "-"} << ""
+            << "" << false;
+        QTest::newRow("a lone dash is a file")
+            << QStringList{"inventory", "-"} << Mode::Inventory << QStringList{"-"} << ""
+            << "" << false;
+        QTest::newRow("tokens") << QStringList{"tokens", "=SUM(A1)"} << Mode::Tokens << none << ""
+                                << "=SUM(A1)" << false;
+        QTest::newRow("tokens as a tree")
+            << QStringList{"tokens", "--tree", "=SUM(A1)"} << Mode::Tokens << none << ""
+            << "=SUM(A1)" << true;
+        QTest::newRow("tree after the formula")
+            << QStringList{"tokens", "=1+2", "--tree"} << Mode::Tokens << none << ""
+            << "=1+2" << true;
+        QTest::newRow("a formula after -- may start with a dash")
+            << QStringList{"tokens", "--", "-1"} << Mode::Tokens << none << ""
+            << "-1" << false;
+        QTest::newRow("a formula with blanks is one argument")
+            << QStringList{"tokens", "=A1 B1"} << Mode::Tokens << none << ""
+            << "=A1 B1" << false;
+    }
+    void parses() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Mode, mode);
+        QFETCH(QStringList, files);
+        QFETCH(QString, csvFolder);
+        QFETCH(QString, formula);
+        QFETCH(bool, tree);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, mode);
+        QCOMPARE(parsed.files, files);
+        QCOMPARE(parsed.csvFolder, csvFolder);
+        QCOMPARE(parsed.formula, formula);
+        QCOMPARE(parsed.tree, tree);
+        QVERIFY(parsed.error.isEmpty());
+    }
+
+    void refuses_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--bunt"} << "Unbekannte Option „--bunt“.";
+        QTest::newRow("two files for the window")
+            << QStringList{"a.xls", "b.xls"}
+            << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "
+               "DATEI...“.";
+        QTest::newRow("nothing after --") << QStringList{"--"} << "Nach -- fehlt die Datei.";
+        QTest::newRow("an empty file name for the window")
+            << QStringList{""}
+            << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "
+               "DATEI...“.";
+        QTest::newRow("version with more")
+            << QStringList{"--version", "a.xls"} << "--version nimmt keine weiteren Argumente.";
+        QTest::newRow("inventory without files")
+            << QStringList{"inventory"} << "inventory braucht mindestens eine Datei.";
+        QTest::newRow("inventory with only a folder") << QStringList{"inventory", "--csv", "aus"}
+                                                      << "inventory braucht mindestens eine Datei.";
+        QTest::newRow("csv without folder")
+            << QStringList{"inventory", "a.xls", "--csv"} << "Zu --csv fehlt der Ordner.";
+        QTest::newRow("csv with an empty folder")
+            << QStringList{"inventory", "--csv=", "a.xls"} << "Zu --csv fehlt der Ordner.";
+        QTest::newRow("csv twice") << QStringList{"inventory", "--csv", "a", "--csv", "b", "x.xls"}
+                                   << "--csv ist mehrfach angegeben.";
+        QTest::newRow("unknown inventory option")
+            << QStringList{"inventory", "--tree", "a.xls"} << "Unbekannte Option „--tree“.";
+        QTest::newRow("an empty file name")
+            << QStringList{"inventory", "a.xls", ""} << "Ein Dateiname ist leer.";
+        QTest::newRow("tokens without formula")
+            << QStringList{"tokens"} << "tokens braucht eine Formel.";
+        QTest::newRow("tokens with two formulas")
+            << QStringList{"tokens", "=1", "=2"}
+            << "tokens nimmt genau eine Formel (in Anführungszeichen setzen, wenn sie "
+               "Leerzeichen enthält).";
+        QTest::newRow("an empty formula") << QStringList{"tokens", ""} << "Die Formel ist leer.";
+        QTest::newRow("unknown tokens option")
+            << QStringList{"tokens", "--csv", "=1"} << "Unbekannte Option „--csv“.";
+        QTest::newRow("a formula that looks like an option")
+            << QStringList{"tokens", "-1"} << "Unbekannte Option „-1“.";
+        QTest::newRow("commands are case-sensitive")
+            << QStringList{"Inventory", "a.xls"}
+            << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "
+               "DATEI...“.";
+    }
+    void refuses() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, Mode::Invalid);
+        QCOMPARE(parsed.error, message + " (Hilfe: mappenlupe --help)");
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -2,6 +2,7 @@
 
 #include "AutomationError.h"
 #include "Document.h"
+#include "RangeList.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/chart2/AxisType.hpp>
@@ -124,25 +125,6 @@ bool isValueRole(const rtl::OUString& role) {
            role == "values-min" || role == "values-last";
 }
 
-// Splits a range list ("$A.$B$1:$B$3;$A.$D$1") where no quotes are open.
-QStringList rangeParts(const QString& representation) {
-    QStringList parts;
-    QString part;
-    bool quoted = false;
-    for (const QChar c : representation) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (c == QLatin1Char(';') && !quoted) {
-            parts << part;
-            part.clear();
-            continue;
-        }
-        part += c;
-    }
-    parts << part;
-    return parts;
-}
-
 } // namespace
 
 SheetChart::SheetChart(Document& document, int sheet) : m_document(document) {
@@ -251,7 +233,7 @@ QString SheetChart::excelReference(const rtl::OUString& representation) const {
     if (representation.isEmpty())
         return QString();
     QStringList parts;
-    for (const QString& part : rangeParts(toQString(representation)))
+    for (const QString& part : splitRangeList(toQString(representation)))
         parts << m_document.formulaText().toExcel(part, 0, 0, 0);
     // Excel writes a range list as a union in parentheses.
     return parts.size() == 1 ? parts.front() : u'(' + parts.join(u',') + u')';

@@ -10,10 +10,22 @@ namespace lo {
 
 namespace {
 
+Reference<css::beans::XPropertySet> cell(const Reference<css::sheet::XSpreadsheet>& sheet,
+                                         int index, bool vertical) {
+    return Reference<css::beans::XPropertySet>(
+        vertical ? sheet->getCellRangeByPosition(0, index, 0, index)
+                 : sheet->getCellRangeByPosition(index, 0, index, 0),
+        UNO_QUERY_THROW);
+}
+
+sal_Int32 start(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool vertical) {
+    const auto position =
+        propertyAs<css::awt::Point>(cell(sheet, index, vertical)->getPropertyValue("Position"));
+    return vertical ? position.Y : position.X;
+}
+
 GridLine line(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool vertical) {
-    const auto cell = vertical ? sheet->getCellRangeByPosition(0, index, 0, index)
-                               : sheet->getCellRangeByPosition(index, 0, index, 0);
-    const Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
+    const auto properties = cell(sheet, index, vertical);
     const auto position = propertyAs<css::awt::Point>(properties->getPropertyValue("Position"));
     const auto size = propertyAs<css::awt::Size>(properties->getPropertyValue("Size"));
     return vertical ? GridLine{index, position.Y, size.Height}
@@ -24,18 +36,14 @@ GridLine line(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool 
 GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 p, bool vertical) {
     int low = 0;
     int high = (vertical ? kMaxRows : kMaxColumns) - 1;
-    GridLine found = line(sheet, 0, vertical);
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        const GridLine candidate = line(sheet, middle, vertical);
-        if (candidate.start <= p) {
+        if (start(sheet, middle, vertical) <= p)
             low = middle;
-            found = candidate;
-        } else {
+        else
             high = middle - 1;
-        }
     }
-    return found;
+    return line(sheet, low, vertical);
 }
 
 } // namespace

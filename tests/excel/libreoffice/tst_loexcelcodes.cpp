@@ -1,8 +1,9 @@
 // Excel's names and numbers for what LibreOffice keeps differently: macro names from script
-// URLs, chart type numbers from the look of a chart model. The engine tests cover the chart
-// types that test workbooks can carry; these are the rest.
+// URLs, chart data ranges, chart type numbers from the look of a chart model. The engine tests
+// cover the chart types that test workbooks can carry; these are the rest.
 #include "ChartTypeNumber.h"
 #include "MacroName.h"
+#include "RangeList.h"
 
 #include <QTest>
 
@@ -60,6 +61,24 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, name);
         QCOMPARE(lo::excelMacroName(url), name);
+    }
+
+    void rangeLists_data() {
+        QTest::addColumn<QString>("representation");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("one") << "$Daten.$B$1:$B$3" << QStringList{"$Daten.$B$1:$B$3"};
+        QTest::newRow("two") << "$Daten.$B$1:$B$3;$Daten.$D$1"
+                             << QStringList{"$Daten.$B$1:$B$3", "$Daten.$D$1"};
+        QTest::newRow("semicolon in a sheet name")
+            << "$'Meine;Daten'.$A$1;$Daten.$A$2"
+            << QStringList{"$'Meine;Daten'.$A$1", "$Daten.$A$2"};
+        QTest::newRow("empty") << "" << QStringList{""};
+    }
+
+    void rangeLists() {
+        QFETCH(QString, representation);
+        QFETCH(QStringList, ranges);
+        QCOMPARE(lo::splitRangeList(representation), ranges);
     }
 
     void chartTypes_data() {

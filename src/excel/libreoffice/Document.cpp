@@ -190,6 +190,7 @@ const SheetDrawings& Document::drawings(int sheetIndex) {
         for (int i = 0; i < count; ++i) {
             drawings.kinds.push_back(
                 drawingKind(Reference<css::drawing::XShape>(page->getByIndex(i), UNO_QUERY_THROW)));
+            session().heartbeat();
         }
     }
     return drawings;

@@ -3,30 +3,11 @@
 #include "CellWalk.h"
 #include "CellWalkProgress.h"
 #include "FormelnList.h"
-#include "Protocol.h"
-#include "ReportContext.h"
 
 #include <QFile>
 #include <unistd.h>
 
 namespace {
-
-class BenchContext : public ReportContext {
-public:
-    explicit BenchContext(excel::Variant app) : m_app(std::move(app)) {}
-    excel::Variant application() const override { return m_app; }
-    QString pagePassword() const override { return QString(); }
-    void progressStep() override {}
-    Protocol& protocol() override { return m_protocol; }
-    bool excelInit() const override { return true; }
-    int workbookState() const override { return 1; }
-    bool activateSheet(const QString&) override { return true; }
-    void highlightArea(int, int, int, int) override {}
-
-private:
-    excel::Variant m_app;
-    Protocol m_protocol;
-};
 
 double statusFieldMB(const QString& statusFile, const QByteArray& field) {
     QFile file(statusFile);
@@ -64,17 +45,6 @@ double cpuSeconds(long pid) {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
            double(sysconf(_SC_CLK_TCK));
-}
-
-qint64 writeCalls(long pid) {
-    QFile file(pid ? QStringLiteral("/proc/%1/io").arg(pid) : QStringLiteral("/proc/self/io"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("syscw:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return 0;
 }
 
 void listFormeln(const excel::Variant& app, ReportList& list, const std::function<void()>& atShow) {

@@ -1,10 +1,30 @@
 #pragma once
 
+#include "Protocol.h"
+#include "ReportContext.h"
 #include "Variant.h"
 
 #include <functional>
 
 class ReportList;
+
+// A report context with nothing behind it but the engine.
+class BenchContext : public ReportContext {
+public:
+    explicit BenchContext(excel::Variant app) : m_app(std::move(app)) {}
+    excel::Variant application() const override { return m_app; }
+    QString pagePassword() const override { return QString(); }
+    void progressStep() override {}
+    Protocol& protocol() override { return m_protocol; }
+    bool excelInit() const override { return true; }
+    int workbookState() const override { return 1; }
+    bool activateSheet(const QString&) override { return true; }
+    void highlightArea(int, int, int, int) override {}
+
+private:
+    excel::Variant m_app;
+    Protocol m_protocol;
+};
 
 // The workbook both benchmarks list: four sheets of 25,000 rows by ten columns (1,000,000 used
 // cells); columns C and E hold formulas (200,000), E divides by a column that is 0 every hundredth
@@ -24,8 +44,6 @@ double peakMemoryMB(long pid);
 
 // CPU seconds (user and system) a process has used so far; 0 for this process.
 double cpuSeconds(long pid = 0);
-// Write calls a process has made so far (on a UNO pipe each sends one request or reply).
-qint64 writeCalls(long pid = 0);
 
 // "Alle Formeln ermitteln" on the active workbook of app, without a progress display; atShow
 // runs wherever the run would let events through.

@@ -18,8 +18,10 @@ struct Cell {
     Variant value;
 };
 
-Cell cellAt(int row, int column) {
+Cell cellAt(int row, int column, bool everyCellAFormula) {
     const QString r = QString::number(row);
+    if (everyCellAFormula)
+        return {QStringLiteral("=%1%2+1").arg(columnLetter(column), r), double(row)};
     switch (column) {
     case 1:
         return {QString::number(row * 1.5), row * 1.5};
@@ -43,10 +45,10 @@ class Flat : public excel::Dispatch {
 public:
     enum class Kind { Application, Workbook, Sheets, Sheet, Range, Count };
 
-    Flat(Kind kind, int sheet = 0, int row = 0, int column = 0, int rows = 0, int columns = 0,
-         int count = 0)
-        : m_kind(kind), m_sheet(sheet), m_row(row), m_column(column), m_rows(rows),
-          m_columns(columns), m_count(count) {}
+    Flat(bool formulas, Kind kind, int sheet = 0, int row = 0, int column = 0, int rows = 0,
+         int columns = 0, int count = 0)
+        : m_formulas(formulas), m_kind(kind), m_sheet(sheet), m_row(row), m_column(column),
+          m_rows(rows), m_columns(columns), m_count(count) {}
 
     Variant invoke(const QString& member, excel::Args& args) override {
         switch (m_kind) {
@@ -87,10 +89,12 @@ public:
     }
 
 private:
-    static Variant make(Kind kind, int sheet = 0, int row = 0, int column = 0, int rows = 0,
-                        int columns = 0, int count = 0) {
-        return Variant(std::make_shared<Flat>(kind, sheet, row, column, rows, columns, count));
+    Variant make(Kind kind, int sheet = 0, int row = 0, int column = 0, int rows = 0,
+                 int columns = 0, int count = 0) const {
+        return Variant(
+            std::make_shared<Flat>(m_formulas, kind, sheet, row, column, rows, columns, count));
     }
+    Cell cell() const { return cellAt(m_row, m_column, m_formulas); }
 
     Variant range(const QString& member, const excel::Args& args) const {
         if (excel::isMember(member, "Rows"))
@@ -108,21 +112,21 @@ private:
         if (excel::isMember(member, "Address"))
             return QStringLiteral("$%1$%2").arg(columnLetter(m_column)).arg(m_row);
         if (excel::isMember(member, "Formula"))
-            return inside ? cellAt(m_row, m_column).formula : QString();
+            return inside ? cell().formula : QString();
         if (excel::isMember(member, "Value"))
-            return inside ? cellAt(m_row, m_column).value : Variant();
+            return inside ? cell().value : Variant();
         if (excel::isMember(member, "Text"))
-            return inside && cellAt(m_row, m_column).value.isError() ? QStringLiteral("#DIV/0!")
-                                                                     : QString();
+            return inside && cell().value.isError() ? QStringLiteral("#DIV/0!") : QString();
         throw excel::AutomationError(QStringLiteral("nicht da: ") + member);
     }
 
+    bool m_formulas;
     Kind m_kind;
     int m_sheet, m_row, m_column, m_rows, m_columns, m_count;
 };
 
 } // namespace
 
-Variant flatApplication() {
-    return Variant(std::make_shared<Flat>(Flat::Kind::Application));
+Variant flatApplication(bool everyCellAFormula) {
+    return Variant(std::make_shared<Flat>(everyCellAFormula, Flat::Kind::Application));
 }

@@ -53,16 +53,13 @@ void BM_LibreOfficeFormeln(benchmark::State& state) {
     ReportList list(formelnColumns());
     double openSeconds = 0, listSeconds = 0, sortSeconds = 0;
     double ownCpu = 0, officeCpu = 0;
-    qint64 requests = 0;
     for (auto _ : state) {
         openSeconds = secondsOf([&] { app.get("Workbooks").call("Open", {path}); });
         ownCpu = -cpuSeconds();
         officeCpu = -cpuSeconds(office);
-        requests = -writeCalls();
         listSeconds = secondsOf([&] { listFormeln(app, list); });
         ownCpu += cpuSeconds();
         officeCpu += cpuSeconds(office);
-        requests += writeCalls();
         sortSeconds = secondsOf([&] { list.sort(formelnSortKey(1)); });
         state.SetIterationTime(listSeconds + sortSeconds);
     }
@@ -73,7 +70,6 @@ void BM_LibreOfficeFormeln(benchmark::State& state) {
     // CPU time of the listing: this process (report, list, engine adapters) and soffice.bin.
     state.counters["list_cpu_s"] = ownCpu;
     state.counters["office_cpu_s"] = officeCpu;
-    state.counters["uno_requests"] = double(requests);
     state.counters["peak_MB"] = peakMemoryMB();
     state.counters["office_peak_MB"] = peakMemoryMB(office);
     engine->terminate();

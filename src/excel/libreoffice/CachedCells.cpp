@@ -1,3 +1,4 @@
+#include "ApiFormula.h"
 #include "CellFormats.h"
 #include "Document.h"
 #include "ExcelErrors.h"
@@ -192,17 +193,25 @@ private:
         }
     }
 
+    // Most formulas are turned into Excel's form here; LibreOffice prints the rest itself, in
+    // bulk over the rows and columns that hold them.
     void readExcelFormulas() {
         if (m_excelRead)
             return;
         m_excelFormulas.resize(m_content.size());
-        // Only the rows and columns that hold formulas.
+        std::vector<bool> leftOver(m_content.size());
         CellBlock box{m_used.lastRow, m_used.lastColumn, m_used.firstRow, m_used.firstColumn};
         bool any = false;
         for (int row = m_used.firstRow; row <= m_used.lastRow; ++row) {
             for (int column = m_used.firstColumn; column <= m_used.lastColumn; ++column) {
-                if (!m_content[indexOf(row, column)].startsWith(QLatin1Char('=')))
+                const qsizetype i = indexOf(row, column);
+                if (!m_content[i].startsWith(QLatin1Char('=')))
                     continue;
+                if (auto excel = excelFormulaFromApi(m_content[i])) {
+                    m_excelFormulas[i] = std::move(*excel);
+                    continue;
+                }
+                leftOver[i] = true;
                 any = true;
                 box.firstRow = std::min(box.firstRow, row);
                 box.lastRow = std::max(box.lastRow, row);
@@ -215,8 +224,12 @@ private:
                 const std::vector<QString> texts = m_document.excelFormulas(m_sheetIndex, slice);
                 qsizetype k = 0;
                 for (int row = slice.firstRow; row <= slice.lastRow; ++row) {
-                    for (int column = slice.firstColumn; column <= slice.lastColumn; ++column)
-                        m_excelFormulas[indexOf(row, column)] = texts[k++];
+                    for (int column = slice.firstColumn; column <= slice.lastColumn; ++column) {
+                        const qsizetype i = indexOf(row, column);
+                        if (leftOver[i])
+                            m_excelFormulas[i] = texts[k];
+                        ++k;
+                    }
                 }
                 m_document.session().heartbeat();
             }

@@ -43,6 +43,11 @@ private:
         return book.get("Sheets").call("Item", {QString::fromUtf8(name)});
     }
 
+    // A second engine that asks LibreOffice for every cell, started on first use.
+    TestEngine m_directSetup;
+    std::unique_ptr<excel::Engine> m_direct;
+    Variant m_directFormulas;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -59,6 +64,8 @@ private slots:
     void cellContents_data();
     void cellContents();
     void constantsFromTheFile();
+    void formulasAsLibreOfficePrintsThem_data();
+    void formulasAsLibreOfficePrintsThem();
     void rangeGeometryAndFormat();
     void validations_data();
     void validations();
@@ -88,7 +95,12 @@ void TestLoWorkbooks::cleanupTestCase() {
     if (m_engine)
         m_engine->terminate();
     m_engine.reset();
+    m_directFormulas = Variant();
+    if (m_direct)
+        m_direct->terminate();
+    m_direct.reset();
     QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+    QCOMPARE(officeProcessesListening(m_directSetup.options.pipeName), 0);
     QCOMPARE(zombieChildren(), 0);
 }
 
@@ -302,6 +314,56 @@ void TestLoWorkbooks::constantsFromTheFile() {
     QCOMPARE(logicalResult.get("Value").kind(), Variant::Kind::Boolean);
     QCOMPARE(logicalResult.get("Value").toBool(), true);
     QCOMPARE(logicalResult.get("Text").toString(), QStringLiteral("TRUE"));
+}
+
+// The cache turns most formulas into Excel's form itself and leaves the rest to LibreOffice; both
+// must read exactly as LibreOffice prints each cell on its own.
+void TestLoWorkbooks::formulasAsLibreOfficePrintsThem_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("formula");
+    const char* formulas[] = {
+        "=SUM(A1:A3)",
+        "=IF(A1>5,\"groß; klein\",\"klein\")",
+        "=Daten!$B$1+A1",
+        "=VLOOKUP(MOD(A1,5),Daten!$A$1:$B$3,2,0)",
+        "='Meine Daten'!A1*2",
+        "=Übersicht!B2",
+        "=Daten!A1",
+        "=Tabelle1!A1",
+        "=0.5%*2.25",
+        "=-A1^2&\"x\"\"y\"",
+        "=A1<>A2",
+        "=TRUE()",
+        "=SUM(Daten:Übersicht!A1:A2)",
+        "=Umsatz*2",
+        "=SUM(A:A)",
+        "=ROUND(A1+A2,0)",
+        "=A1:A3 A2:B2",
+        "=CONCATENATE(\"Z\",A1,Daten!A1)",
+    };
+    int row = 0;
+    for (const char* formula : formulas) {
+        ++row;
+        QTest::addRow("B%d", row) << row << QString::fromUtf8(formula);
+    }
+}
+
+void TestLoWorkbooks::formulasAsLibreOfficePrintsThem() {
+    QFETCH(int, row);
+    QFETCH(QString, formula);
+    if (!m_direct) {
+        m_directSetup.options.bulkCache = false;
+        QString error;
+        m_direct = m_directSetup.connect(&error);
+        QVERIFY2(m_direct, qPrintable(error));
+        m_directFormulas =
+            sheet(m_direct->application().get("Workbooks").call("Open", {path("Formelarten.xls")}),
+                  "Tabelle1")
+                .get("Cells");
+    }
+    const Variant cells = sheet(open("Formelarten.xls"), "Tabelle1").get("Cells");
+    QCOMPARE(m_directFormulas.call("Item", {row, 2}).get("Formula").toString(), formula);
+    QCOMPARE(cells.call("Item", {row, 2}).get("Formula").toString(), formula);
 }
 
 void TestLoWorkbooks::rangeGeometryAndFormat() {

@@ -1,6 +1,7 @@
 #include "CellWalk.h"
 
 #include "AutomationError.h"
+#include "CellWalkProgress.h"
 #include "ReportContext.h"
 #include "ReportList.h"
 
@@ -13,6 +14,29 @@ UsedBlock usedBlockOf(const Variant& sheet) {
     block.firstRow = sheet.get("UsedRange").get("Row").toInt();
     block.firstColumn = sheet.get("UsedRange").get("Column").toInt();
     return block;
+}
+
+void walkUsedCells(
+    ReportContext& ctx, CellWalkProgress& progress, UsedBlock (*usedBlock)(const Variant& sheet),
+    const std::function<void(const Variant& cell, const QString& sheetName)>& visit) {
+    const Variant app = ctx.application();
+    const int sheets = app.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
+    for (int i = 1; i <= sheets; ++i) {
+        const Variant sheet = app.get("ActiveWorkbook").get("Sheets").call("Item", {i});
+        const QString sheetName = sheet.get("Name").toString();
+        UsedBlock block;
+        try {
+            block = usedBlock(sheet);
+        } catch (const excel::AutomationError&) {
+            // No cells to visit.
+        }
+        for (int r = block.firstRow; r < block.firstRow + block.rows; ++r) {
+            for (int c = block.firstColumn; c < block.firstColumn + block.columns; ++c) {
+                visit(sheet.get("Cells").call("Item", {r, c}), sheetName);
+                progress.cellDone();
+            }
+        }
+    }
 }
 
 qint64 cellsToVisit(const Variant& application) {

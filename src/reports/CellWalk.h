@@ -2,6 +2,9 @@
 
 #include "Variant.h"
 
+#include <functional>
+
+class CellWalkProgress;
 class ReportContext;
 class ReportList;
 
@@ -22,6 +25,16 @@ struct UsedBlock {
 // this order; a failing read raises. The walks visit this block itself: a used range that starts
 // below or right of A1 keeps its last rows and columns.
 UsedBlock usedBlockOf(const excel::Variant& sheet);
+
+// Visits every cell of every sheet's used range of the active workbook: sheet by sheet, row by
+// row, left to right, each cell got anew by its position on the sheet, and counts it with the
+// progress after the visit. The sheet count, a sheet, its name and a cell by its position are
+// read unguarded, so that their failure ends the walk. usedBlock reads a sheet's block; when that
+// fails, the sheet has no cells to visit (a chart sheet).
+void walkUsedCells(
+    ReportContext& ctx, CellWalkProgress& progress,
+    UsedBlock (*usedBlock)(const excel::Variant& sheet),
+    const std::function<void(const excel::Variant& cell, const QString& sheetName)>& visit);
 
 // The cells of all sheets' used ranges of the active workbook, to size a walk's progress. A sheet
 // whose used range cannot be read counts none; without a workbook the answer is 0, and the walk

@@ -56,28 +56,13 @@ ReportList::SortKey formelnSortKey(int order) {
 }
 
 void getFormelnInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress) {
-    const Variant app = ctx.application();
-    const int sheets = app.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
-    for (int i = 1; i <= sheets; ++i) {
-        const Variant sheet = app.get("ActiveWorkbook").get("Sheets").call("Item", {i});
-        const QString sheetName = sheet.get("Name").toString();
-        UsedBlock block;
+    walkUsedCells(ctx, progress, usedBlockOf, [&](const Variant& cell, const QString& sheetName) {
         try {
-            block = usedBlockOf(sheet);
+            listFormula(cell, sheetName, list, progress);
         } catch (const excel::AutomationError&) {
-            // No cells to visit, as on a chart sheet.
+            // The cell is skipped.
         }
-        for (int r = block.firstRow; r < block.firstRow + block.rows; ++r) {
-            for (int c = block.firstColumn; c < block.firstColumn + block.columns; ++c) {
-                const Variant cell = sheet.get("Cells").call("Item", {r, c});
-                try {
-                    listFormula(cell, sheetName, list, progress);
-                } catch (const excel::AutomationError&) {
-                }
-                progress.cellDone();
-            }
-        }
-    }
+    });
 }
 
 void locateFormeln(ReportContext& ctx, const ReportList& list, int selectedRow) {

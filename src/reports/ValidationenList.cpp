@@ -65,6 +65,12 @@ ValidationRow readValidation(const Variant& cell) {
     return row;
 }
 
+// The used range is read once more before its size, in the same guard.
+UsedBlock usedBlockAfterReadingIt(const Variant& sheet) {
+    sheet.get("UsedRange");
+    return usedBlockOf(sheet);
+}
+
 } // namespace
 
 std::vector<ReportList::Column> validationenColumns() {
@@ -96,31 +102,14 @@ QString validationTypeName(int type) {
 }
 
 void getValidationenInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress) {
-    const Variant app = ctx.application();
-    const int sheets = app.get("ActiveWorkbook").get("Sheets").get("Count").toInt();
-    for (int i = 1; i <= sheets; ++i) {
-        const Variant sheet = app.get("ActiveWorkbook").get("Sheets").call("Item", {i});
-        const QString sheetName = sheet.get("Name").toString();
-        UsedBlock block;
-        try {
-            sheet.get("UsedRange");
-            block = usedBlockOf(sheet);
-        } catch (const excel::AutomationError&) {
-            // No cells to visit, as on a chart sheet.
-        }
-        for (int r = block.firstRow; r < block.firstRow + block.rows; ++r) {
-            for (int c = block.firstColumn; c < block.firstColumn + block.columns; ++c) {
-                const Variant cell = sheet.get("Cells").call("Item", {r, c});
-                const ValidationRow row = readValidation(cell);
-                if (!row.typeName.isEmpty()) {
-                    list.appendRow(
-                        {sheetName, row.address, row.typeName, row.reference, row.format});
-                    progress.step();
-                }
-                progress.cellDone();
-            }
-        }
-    }
+    walkUsedCells(
+        ctx, progress, usedBlockAfterReadingIt, [&](const Variant& cell, const QString& sheetName) {
+            const ValidationRow row = readValidation(cell);
+            if (row.typeName.isEmpty())
+                return;
+            list.appendRow({sheetName, row.address, row.typeName, row.reference, row.format});
+            progress.step();
+        });
 }
 
 void locateValidationen(ReportContext& ctx, const ReportList& list, int selectedRow) {

@@ -2,13 +2,10 @@
 // over the used range itself, guarded and unguarded failures, the order of the reads, progress
 // figures, sort orders, the locate action and what "Parse Formel(n)" hands on.
 #include "AutomationError.h"
+#include "CellListTesting.h"
 #include "CellWalk.h"
-#include "CellWalkProgress.h"
 #include "FormelnList.h"
-#include "MemoryEngine.h"
-#include "RecordingContext.h"
 
-#include <climits>
 #include <QtTest>
 
 using excel::Variant;
@@ -16,38 +13,10 @@ using memengine::MemoryEngine;
 
 namespace {
 
-// An engine with one open workbook "Mappe1.xls" of the given sheets.
-MemoryEngine engineWith(const QByteArray& sheets, const QByteArray& workbookFail = "[]") {
-    return MemoryEngine(R"({"workbooks": [{"path": "/daten/Mappe1.xls", "sheets": )" + sheets +
-                        R"(, "fail": )" + workbookFail + "}]}");
-}
-
-// "Sheet|Adresse|Formel|Error" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
-}
-
-// The report as the button runs it, with the positions the progress shows recorded.
-struct Walk {
+// The report on the engine's workbook; with the default interval nothing shows during the walk.
+struct Walk : CellListWalk {
     explicit Walk(const Variant& app, qint64 cells = 0, int intervalMs = INT_MAX)
-        : ctx(app), progress(
-                        cells,
-                        [this](int p) {
-                            shown << p;
-                            rowsWhenShown << list.rows();
-                        },
-                        intervalMs) {}
-
-    void run() { getFormelnInfos(ctx, list, progress); }
-
-    RecordingContext ctx;
-    ReportList list{formelnColumns()};
-    QList<int> shown;
-    QList<int> rowsWhenShown;
-    CellWalkProgress progress;
+        : CellListWalk(getFormelnInfos, formelnColumns(), app, cells, intervalMs) {}
 };
 
 // The members called on one object, in order.

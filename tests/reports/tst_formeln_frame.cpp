@@ -70,13 +70,11 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under its own X server");
-        for (const char* spec : {"/formeln_engine.json", "/validationen_engine.json"}) {
-            QFile file(QStringLiteral(ML_TEST_DIR) + QLatin1String(spec));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QString error;
-            QVERIFY2(fixtures::buildWorkbooks(file.readAll(), m_files.path(), &error),
-                     qPrintable(error));
-        }
+        QFile spec(QStringLiteral(ML_TEST_DIR "/formeln_validationen_engine.json"));
+        QVERIFY(spec.open(QIODevice::ReadOnly));
+        QString error;
+        QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error),
+                 qPrintable(error));
         m_setup.options.headless = false;
         m_setup.options.callTimeoutMs = 30000; // a shown window makes the first calls slow
         ExcelHandler::SetEngineFactory(

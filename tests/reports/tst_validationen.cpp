@@ -2,13 +2,10 @@
 // the used range itself, the tests of the Validation and Type reads, guarded and unguarded
 // failures, the order of the reads, progress, sort orders and the locate action.
 #include "AutomationError.h"
-#include "CellWalkProgress.h"
+#include "CellListTesting.h"
 #include "Dispatch.h"
-#include "MemoryEngine.h"
-#include "RecordingContext.h"
 #include "ValidationenList.h"
 
-#include <climits>
 #include <QtTest>
 
 using excel::Variant;
@@ -16,42 +13,16 @@ using memengine::MemoryEngine;
 
 namespace {
 
-MemoryEngine engineWith(const QByteArray& sheets, const QByteArray& workbookFail = "[]") {
-    return MemoryEngine(R"({"workbooks": [{"path": "/daten/Mappe1.xls", "sheets": )" + sheets +
-                        R"(, "fail": )" + workbookFail + "}]}");
-}
-
 // One sheet "T" whose cell B2 carries the validation, beside a cell without one.
 MemoryEngine engineWithValidation(const QByteArray& validation, const QByteArray& cellFail = "[]") {
     return engineWith(R"([{"name": "T", "cells": {"A1": 1, "B2": {"value": 5, "validation": )" +
                       validation + R"(, "fail": )" + cellFail + "}}}]");
 }
 
-// "Sheet|Adresse|Typ|Ref.|Format" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
-}
-
-struct Walk {
+// The report on the engine's workbook; with the default interval nothing shows during the walk.
+struct Walk : CellListWalk {
     explicit Walk(const Variant& app, qint64 cells = 0, int intervalMs = INT_MAX)
-        : ctx(app), progress(
-                        cells,
-                        [this](int p) {
-                            shown << p;
-                            rowsWhenShown << list.rows();
-                        },
-                        intervalMs) {}
-
-    void run() { getValidationenInfos(ctx, list, progress); }
-
-    RecordingContext ctx;
-    ReportList list{validationenColumns()};
-    QList<int> shown;
-    QList<int> rowsWhenShown;
-    CellWalkProgress progress;
+        : CellListWalk(getValidationenInfos, validationenColumns(), app, cells, intervalMs) {}
 };
 
 // Answers one member on every object reached through it with values of its own, call by call

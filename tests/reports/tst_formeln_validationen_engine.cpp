@@ -1,0 +1,131 @@
+// The formulas and validations reports and their locate actions on the LibreOffice engine, on
+// workbooks that LibreOffice wrote (formeln_validationen_engine.json, formulas in LibreOffice's
+// notation; the lists show Excel's): formulas with and without error results, constants, a
+// validation of every type LibreOffice can store in .xls, and sheets whose used range starts at C5.
+#include "CellListTesting.h"
+#include "CellWalk.h"
+#include "EngineTestSupport.h"
+#include "Fixtures.h"
+#include "FormelnList.h"
+#include "ValidationenList.h"
+
+#include <QtTest>
+
+using excel::Variant;
+
+class TestFormelnValidationenEngine : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_files;
+    TestEngine m_setup;
+    std::unique_ptr<excel::Engine> m_engine;
+    Variant m_app;
+
+    void open(const char* file) {
+        m_app.get("Workbooks").call("Open", {m_files.filePath(QLatin1String(file))});
+    }
+
+    QStringList walk(CellListWalk::Report report, std::vector<ReportList::Column> columns) {
+        CellListWalk walk(report, std::move(columns), m_app, cellsToVisit(m_app), INT_MAX);
+        walk.run();
+        return rowsOf(walk.list);
+    }
+
+    // Locates Versetzt!$D$7 through the list's double click: the sheet is activated and the
+    // cell's area framed in whole points as the engine gives it.
+    void locatesVersetztD7(void (*locate)(ReportContext&, const ReportList&, int),
+                           std::vector<ReportList::Column> columns) {
+        RecordingContext ctx(m_app);
+        ReportList list(std::move(columns));
+        list.appendRow({"Versetzt", "$D$7"});
+        locate(ctx, list, 0);
+
+        QCOMPARE(ctx.activated, QStringList{"Versetzt"});
+        const Variant sheet = m_app.get("ActiveWorkbook").get("ActiveSheet");
+        QCOMPARE(sheet.get("Name").toString(), QStringLiteral("Versetzt"));
+        const Variant cell = sheet.call("Range", {"$D$7"});
+        const std::array<int, 4> area = {cell.get("Top").toInt(), cell.get("Left").toInt(),
+                                         cell.get("Width").toInt(), cell.get("Height").toInt()};
+        QVERIFY(area[0] > 0 && area[1] > 0 && area[2] > 0 && area[3] > 0);
+        QCOMPARE(ctx.highlights, (QList<std::array<int, 4>>{area}));
+    }
+
+private slots:
+    void initTestCase() {
+        QString error;
+        QFile spec(QStringLiteral(ML_TEST_DIR "/formeln_validationen_engine.json"));
+        QVERIFY(spec.open(QIODevice::ReadOnly));
+        QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error),
+                 qPrintable(error));
+        m_engine = m_setup.connect(&error);
+        QVERIFY2(m_engine, qPrintable(error));
+        m_app = m_engine->application();
+    }
+
+    void cleanupTestCase() {
+        m_app = Variant();
+        if (m_engine)
+            m_engine->terminate();
+        m_engine.reset();
+        QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+    }
+
+    void cleanup() {
+        const Variant books = m_app.get("Workbooks");
+        while (books.get("Count").toInt() > 0)
+            books.call("Item", {1}).call("Close");
+    }
+
+    // Every formula in walk order with the error its result shows; constants give no row; the
+    // sheet whose used range starts at C5 keeps the formula in its bottom-right corner.
+    void listsEveryFormula() {
+        open("Formeln.xls");
+        const Variant versetzt =
+            m_app.get("ActiveWorkbook").get("Sheets").call("Item", {"Versetzt"});
+        QCOMPARE(versetzt.get("UsedRange").get("Address").toString(), QStringLiteral("$C$5:$D$7"));
+        QCOMPARE(walk(getFormelnInfos, formelnColumns()), (QStringList{
+                                                              "Daten|$B$1|=A1/A2|#DIV/0!",
+                                                              "Daten|$B$2|=A1+1|",
+                                                              "Daten|$B$3|=NA()|#N/A",
+                                                              "Daten|$B$4|=A3*2|#VALUE!",
+                                                              "Daten|$B$5|=SUM(A1,A2)|",
+                                                              "Daten|$B$6|=\"x\"&A3|",
+                                                              "Daten|$B$7|=Konstanten!A1|",
+                                                              "Versetzt|$D$7|=C5*2|",
+                                                          }));
+    }
+
+    // Each type by its name with its formulas as Excel gives them, row by row, left to right;
+    // a validation over two cells gives a row each.
+    void listsEveryValidationType() {
+        open("Validationen.xls");
+        QCOMPARE(walk(getValidationenInfos, validationenColumns()),
+                 (QStringList{
+                     "Regeln|$B$2|ValidateInputOnly||General",
+                     "Regeln|$C$2|ValidateTextLength|8|General",
+                     "Regeln|$D$2|ValidateCustom|=LEN(D2)<5|General",
+                     "Regeln|$B$3|ValidateWholeNumber|1 - 10|General",
+                     "Regeln|$C$3|ValidateTextLength|8|General",
+                     "Regeln|$B$4|ValidateDecimal|0.5|General",
+                     "Regeln|$B$5|ValidateList|a,b,c|General",
+                     "Regeln|$B$6|ValidateList|=Regeln!$A$1:$A$3|General",
+                     "Regeln|$B$7|ValidateDate|=DATE(2024,1,1) - =DATE(2024,12,31)|General",
+                     "Regeln|$B$8|ValidateTime|0.5|General",
+                     "Versetzt|$D$7|ValidateWholeNumber|0|General",
+                 }));
+    }
+
+    void locatesAFormula() {
+        open("Formeln.xls");
+        locatesVersetztD7(locateFormeln, formelnColumns());
+    }
+
+    void locatesAValidation() {
+        open("Validationen.xls");
+        locatesVersetztD7(locateValidationen, validationenColumns());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormelnValidationenEngine)
+#include "tst_formeln_validationen_engine.moc"

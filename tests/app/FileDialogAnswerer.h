@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,6 +14,10 @@ public:
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 ++count;
                 title = dialog->windowTitle();
+                // The dialog is reused: without the focus in the edit, typing does not undo the
+                // file picked last time, which would be chosen again.
+                if (auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                    files->selectionModel()->clearSelection();
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(m_path);
                 static_cast<QDialog*>(dialog)->accept();
             }

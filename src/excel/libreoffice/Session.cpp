@@ -14,6 +14,7 @@
 #include <com/sun/star/lang/XEventListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <csignal>
 #include <map>
 #include <QElapsedTimer>
 #include <QThread>
@@ -31,6 +32,9 @@ constexpr int kFirstStartExit = 81;
 // released after it went would crash at exit.
 const Reference<css::uno::XComponentContext>& localContext() {
     static const Reference<css::uno::XComponentContext>* context = [] {
+        // Releasing references over the pipe of an engine that has just ended must fail there,
+        // not end the program with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         rtl::Bootstrap::set("URE_BOOTSTRAP",
                             "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
         return new Reference<css::uno::XComponentContext>(

@@ -19,7 +19,10 @@
 #include <com/sun/star/chart2/XFormattedString.hpp>
 #include <com/sun/star/chart2/XTitle.hpp>
 #include <com/sun/star/chart2/XTitled.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/LineStyle.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
 
 namespace lo {
 
@@ -128,17 +131,30 @@ bool isValueRole(const rtl::OUString& role) {
 } // namespace
 
 SheetChart::SheetChart(Document& document, int sheet) : m_document(document) {
-    const auto& kinds = document.drawings(sheet).kinds;
-    const auto found = std::find(kinds.begin(), kinds.end(), DrawingKind::Chart);
-    if (found != kinds.end()) {
-        const auto page = document.drawPage(sheet);
-        const Reference<css::beans::XPropertySet> shape(
-            page->getByIndex(static_cast<sal_Int32>(found - kinds.begin())), UNO_QUERY_THROW);
-        m_chart.set(shape->getPropertyValue("Model"), UNO_QUERY);
+    // LibreOffice keeps only so many embedded objects loaded; its chart list loads the chart
+    // again when asked, the shape's model may come back empty meanwhile.
+    const auto charts =
+        Reference<css::table::XTableChartsSupplier>(document.sheet(sheet), UNO_QUERY_THROW)
+            ->getCharts();
+    const Reference<css::container::XIndexAccess> list(charts, UNO_QUERY_THROW);
+    if (list->getCount() > 0) {
+        const Reference<css::document::XEmbeddedObjectSupplier> chart(list->getByIndex(0),
+                                                                      UNO_QUERY_THROW);
+        m_chart.set(chart->getEmbeddedObject(), UNO_QUERY);
+    }
+    if (!m_chart.is()) {
+        const auto& kinds = document.drawings(sheet).kinds;
+        const auto found = std::find(kinds.begin(), kinds.end(), DrawingKind::Chart);
+        if (found != kinds.end()) {
+            const Reference<css::beans::XPropertySet> shape(
+                document.drawPage(sheet)->getByIndex(static_cast<sal_Int32>(found - kinds.begin())),
+                UNO_QUERY_THROW);
+            m_chart.set(shape->getPropertyValue("Model"), UNO_QUERY);
+        }
     }
     if (!m_chart.is())
         throw excel::AutomationError(
-            QStringLiteral("Das Diagrammblatt \"%1\" enthält kein Diagramm.")
+            QStringLiteral("Das Diagramm des Diagrammblatts \"%1\" lässt sich nicht lesen.")
                 .arg(document.sheetName(sheet)));
 }
 

@@ -11,7 +11,7 @@ namespace lo {
 
 class Document;
 
-// The chart a chart sheet shows (the first chart on its draw page), read from LibreOffice's
+// The chart a chart sheet shows (the sheet's first chart), read from LibreOffice's
 // chart2 model with Excel's meaning.
 class SheetChart {
 public:

@@ -8,7 +8,9 @@
 #include "LibreOfficeEngine.h"
 #endif
 
+#include <cstdio>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -38,6 +40,13 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
     return status;
 }
 
+// Qt would end the program with an English message and a core dump.
+bool windowPossible() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -46,6 +55,13 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = parseCommandLine(programArguments(argc, argv));
     if (commandLine.mode != CommandLine::Mode::Window)
         return runWithoutWindow(argc, argv, commandLine);
+    if (!windowPossible()) {
+        std::fputs("mappenlupe: Kein Bildschirm (DISPLAY) vorhanden, das Fenster kann nicht "
+                   "erscheinen. Ohne Fenster: mappenlupe inventory DATEI... (Hilfe: mappenlupe "
+                   "--help)\n",
+                   stderr);
+        return kExitUsage;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mappenlupe"));
@@ -67,7 +83,7 @@ int main(int argc, char* argv[]) {
     parser.setAttribute(Qt::WA_QuitOnClose, false);
     form.setParserForm(&parser);
     if (!commandLine.files.isEmpty())
-        form.openAtStart(commandLine.files.first());
+        form.openAtStart(QFileInfo(commandLine.files.first()).absoluteFilePath());
 
     form.show();
     return QApplication::exec();

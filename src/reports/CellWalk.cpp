@@ -54,6 +54,7 @@ qint64 cellsToVisit(const Variant& application) {
             cells += qint64(used.get("Rows").get("Count").toInt()) *
                      used.get("Columns").get("Count").toInt();
         } catch (const excel::AutomationError&) {
+            // No cells, as on a chart sheet.
         }
     }
     return cells;

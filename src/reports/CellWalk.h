@@ -17,8 +17,6 @@ struct UsedBlock {
     int firstColumn = 1;
     int rows = 0;
     int columns = 0;
-
-    qint64 cells() const { return qint64(rows) * columns; }
 };
 
 // Reads UsedRange.Columns.Count, UsedRange.Rows.Count, UsedRange.Row and UsedRange.Column, in

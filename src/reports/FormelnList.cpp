@@ -23,6 +23,7 @@ void listFormula(const Variant& cell, const QString& sheetName, ReportList& list
     try {
         address = cell.get("Address").toString();
     } catch (const excel::AutomationError&) {
+        // The address stays empty.
     }
     progress.step();
     const int row = list.appendRow({sheetName, address, formula});
@@ -31,6 +32,7 @@ void listFormula(const Variant& cell, const QString& sheetName, ReportList& list
         if (cell.get("Value").isError())
             error = cell.get("Text").toString();
     } catch (const excel::AutomationError&) {
+        // No error text.
     }
     list.setText(row, FormelnCol::Error, error);
 }

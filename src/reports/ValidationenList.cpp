@@ -51,6 +51,7 @@ ValidationRow readValidation(const Variant& cell) {
         try {
             typeNumber = validation.get("Type").toInt();
         } catch (const excel::AutomationError&) {
+            // Type 0, "ValidateInputOnly".
         }
         const QString formula1 = textOr([&] { return validation.get("Formula1"); });
         const QString formula2 = textOr([&] { return validation.get("Formula2"); });

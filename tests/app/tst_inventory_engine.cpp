@@ -280,6 +280,31 @@ private slots:
         }
     }
 
+    // The README's sample: made by its script, it fills every list of the inventory.
+    void sampleFillsEveryList() {
+        const QString sample = m_out.filePath("Beispiel.xls");
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(QStringLiteral(ML_SOURCE_DIR "/scripts/make-sample.sh"), {sample});
+        QVERIFY(make.waitForFinished(240000));
+        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+
+        const Run run = mappenlupe({"inventory", sample});
+        QCOMPARE(run.status, 0);
+        const QJsonObject element = QJsonDocument::fromJson(run.out).object();
+        for (const auto& [key, view] : kViews)
+            QVERIFY2(!element["lists"][QLatin1String(key)]["rows"].toArray().isEmpty(), key);
+        QCOMPARE(element["lists"]["charts"]["rows"][0][3].toString(), "Diagramm1");
+        QVERIFY(element["lists"]["charts"]["rows"][0][4].toString().startsWith("=SERIES("));
+        bool errorResult = false;
+        for (const QJsonValue& row : element["lists"]["formulas"]["rows"].toArray())
+            errorResult = errorResult || row[3].toString() == "#DIV/0!";
+        QVERIFY(errorResult);
+        const QStringList protocol = strings(element["protocol"].toArray());
+        QVERIFY(protocol.contains("- Unsichtbar -->> Sichtbar geschaltet !!!"));
+        QVERIFY(protocol.contains("3. Sheet-Name: Geschützt"));
+    }
+
     // CSV files in the folder asked for, named after the workbook; nothing on standard output.
     void csvFolder() {
         const QString folder = m_out.filePath("csv");

@@ -35,10 +35,11 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& out, QIODevice& er
 }
 
 int runCommandLine(const CommandLine& commandLine) {
+    // On the descriptors, past C's buffers: each file's element leaves as soon as it is done.
     QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return kExitUsage;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     return runCommandLine(commandLine, out, err, terminal ? &err : nullptr);

@@ -34,6 +34,23 @@ bool isCursor(QRgb pixel) {
     return qBlue(pixel) > qRed(pixel) + 60 && qRed(pixel) < 100 && qGreen(pixel) < 100;
 }
 
+// A selection handle's border: #3a3a38.
+bool isHandle(QRgb pixel) {
+    const auto near = [](int value) { return value >= 0x30 && value <= 0x44; };
+    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
+}
+
+bool handleNear(const QImage& image, QPoint at, int tolerance) {
+    for (int dy = -tolerance; dy <= tolerance; ++dy) {
+        for (int dx = -tolerance; dx <= tolerance; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && isHandle(image.pixel(p)))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool cursorNear(const QImage& image, QPoint at, bool acrossX, int tolerance) {
     for (int d = -tolerance; d <= tolerance; ++d) {
         const QPoint p = acrossX ? at + QPoint(d, 0) : at + QPoint(0, d);
@@ -201,6 +218,13 @@ bool cursorAround(const QImage& screen, const QRect& r, int tolerance) {
            cursorNear(screen, {r.right(), middle.y()}, true, tolerance) &&
            cursorNear(screen, {middle.x(), r.top()}, false, tolerance) &&
            cursorNear(screen, {middle.x(), r.bottom()}, false, tolerance);
+}
+
+bool handlesAround(const QImage& screen, const QRect& r, int tolerance) {
+    return handleNear(screen, r.topLeft(), tolerance) &&
+           handleNear(screen, r.topRight(), tolerance) &&
+           handleNear(screen, r.bottomLeft(), tolerance) &&
+           handleNear(screen, r.bottomRight(), tolerance);
 }
 
 QMap<QString, QByteArray> folderContents(const QString& folder) {

@@ -75,6 +75,9 @@ bool sameEdges(const QRect& a, const QRect& b, int tolerance);
 // The cell cursor (LibreOffice's dark blue) runs along the four edges of the rectangle.
 bool cursorAround(const QImage& screen, const QRect& r, int tolerance);
 
+// A selected shape's handles (small squares, dark grey) stand at the rectangle's four corners.
+bool handlesAround(const QImage& screen, const QRect& r, int tolerance);
+
 // Name to SHA-256 of every file in the folder, hidden ones included.
 QMap<QString, QByteArray> folderContents(const QString& folder);
 

@@ -11,6 +11,7 @@
 #include "ShapesList.h"
 #include "ValidationenList.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -19,10 +20,11 @@ using excel::Variant;
 namespace {
 
 // Each list's item on a sheet of its own, none on the first sheet, which the show command
-// activates; the formula far enough down that the engine has to scroll to it.
+// activates; the named range on a protected sheet; the formula far enough down that the engine
+// has to scroll to it.
 const QByteArray kSpec = R"({"workbooks": [{"file": "Orte.xls", "sheets": [
   {"name": "Start", "cells": {"A1": "Start"}},
-  {"name": "Namen", "cells": {"B3": 1, "D6": 2}},
+  {"name": "Namen", "protect": "Kennwort", "cells": {"B3": 1, "D6": 2}},
   {"name": "Formen", "cells": {"A1": 1},
    "shapes": [{"type": "rectangle", "name": "Rechteck 1",
                "x": 100.5, "y": 60.25, "width": 120, "height": 45.5}]},
@@ -61,6 +63,7 @@ private slots:
                  QString());
         form().findChild<QPushButton*>("btnGetFormelList")->click();
         form().findChild<QPushButton*>("btnGetValidationenList")->click();
+        form().findChild<QLineEdit*>("txfPagePassword")->setText(QStringLiteral("Kennwort"));
         e2e::clickShow(form());
         QCOMPARE(e2e::lamp(form()), QStringLiteral("GREEN"));
     }
@@ -75,26 +78,34 @@ private slots:
         // "range" with an address, or "shape" with a shape's name.
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("item");
+        // How the engine shows the selection: "cursor", "handles", or nothing (a form control
+        // outside design mode).
+        QTest::addColumn<QString>("selection");
         QTest::newRow("names") << "ListViewNamen" << NamenCol::Name << "Block"
                                << "Namen"
                                << "range"
-                               << "$B$3:$D$6";
+                               << "$B$3:$D$6"
+                               << "cursor";
         QTest::newRow("shapes") << "ListViewShapes" << ShapesCol::Name << "Rechteck 1"
                                 << "Formen"
                                 << "shape"
-                                << "Rechteck 1";
+                                << "Rechteck 1"
+                                << "handles";
         QTest::newRow("controls") << "ListViewControls" << ControlsCol::Art << "Button"
                                   << "Steuer"
                                   << "shape"
-                                  << "Schaltfläche 1";
+                                  << "Schaltfläche 1"
+                                  << "";
         QTest::newRow("formulas") << "ListViewFormeln" << FormelnCol::Adresse << "$K$60"
                                   << "Rechnen"
                                   << "range"
-                                  << "$K$60";
+                                  << "$K$60"
+                                  << "cursor";
         QTest::newRow("validations") << "ListViewValidationen" << ValidationenCol::Adresse << "$D$8"
                                      << "Prüfen"
                                      << "range"
-                                     << "$D$8";
+                                     << "$D$8"
+                                     << "cursor";
     }
 
     void doubleClickFramesTheItem() {
@@ -104,6 +115,7 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QString, kind);
         QFETCH(QString, item);
+        QFETCH(QString, selection);
         const QByteArray viewName = view.toLatin1();
         const int row = e2e::rowWith(form(), viewName, column, key);
         QVERIFY2(row >= 0, qPrintable(key));
@@ -114,7 +126,9 @@ private slots:
         QImage with;
         QImage without;
         QVERIFY(e2e::captureFrame(form(), &with, &without));
-        e2e::keepScreenshot(with, QStringLiteral("e2e-locate-%1").arg(QTest::currentDataTag()));
+        const QString tag = QStringLiteral("e2e-locate-%1").arg(QTest::currentDataTag());
+        e2e::keepScreenshot(with, tag);
+        e2e::keepScreenshot(without, tag + QStringLiteral("-danach"));
 
         const Variant found = kind == "range" ? activeSheet().call("Range", {item})
                                               : activeSheet().get("Shapes").call("Item", {item});
@@ -126,10 +140,15 @@ private slots:
         QVERIFY2(e2e::sameEdges(*frame, expected, 3),
                  qPrintable(QStringLiteral("frame %1, item %2")
                                 .arg(e2e::describe(*frame), e2e::describe(expected))));
-        if (kind == "range")
+        if (selection == "cursor")
             QVERIFY(e2e::cursorAround(without, expected, 3));
+        if (selection == "handles")
+            QVERIFY(e2e::handlesAround(without, expected, 6));
         QCOMPARE(e2e::lamp(form()), QStringLiteral("GREEN"));
-        QVERIFY(!e2e::protocolLines(form()).join('\n').contains("Exception"));
+        const QString protocol = e2e::protocolLines(form()).join('\n');
+        QVERIFY(!protocol.contains("Exception") && !protocol.contains("Fehler"));
+        // The activation lifted the protection with the typed password: any password goes now.
+        activeSheet().call("Unprotect", {QStringLiteral("falsch")});
     }
 };
 

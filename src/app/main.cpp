@@ -50,8 +50,6 @@ bool windowPossible() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // German throughout, the tokenizer's number test included.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const CommandLine commandLine = parseCommandLine(programArguments(argc, argv));
     if (commandLine.mode != CommandLine::Mode::Window)
         return runWithoutWindow(argc, argv, commandLine);
@@ -67,10 +65,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("mappenlupe"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mappenlupe"));
 
-    // The standard dialogs and buttons in German too.
+    // The standard dialogs and buttons speak German like the rest of the window; numbers,
+    // dates and sorting follow the user's own locale.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE

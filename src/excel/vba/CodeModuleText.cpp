@@ -82,7 +82,7 @@ struct Classified {
     ProcKind kind = ProcKind::Proc;
 };
 
-Classified classify(const QString& text) {
+Classified classify(QStringView text) {
     Words words(text);
     Classified result;
     if (words.atEnd()) {
@@ -127,6 +127,27 @@ Classified classify(const QString& text) {
     return result;
 }
 
+// The statements of one logical line: it splits at each ":" outside a string literal, up to a
+// comment. A label ("Weiter:") leaves an empty statement behind, which is blank.
+std::vector<QStringView> statementsOf(QStringView text) {
+    std::vector<QStringView> parts;
+    bool inString = false;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            inString = !inString;
+        } else if (!inString && c == QLatin1Char('\'')) {
+            break;
+        } else if (!inString && c == QLatin1Char(':')) {
+            parts.push_back(text.sliced(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    parts.push_back(text.sliced(begin));
+    return parts;
+}
+
 } // namespace
 
 CodeModuleText::CodeModuleText(const QString& text) : m_lines(splitLines(text)) {
@@ -151,22 +172,27 @@ void CodeModuleText::findProcedures() {
             }
             text += QStringView(line).first(continued);
         }
-        const Classified c = classify(text);
-        if (open) {
-            if (c.statement == Statement::End) {
-                m_procedures.back().end = last;
-                open = false;
-                spanStart = last + 1;
+        // "Sub A(): End Sub" opens and ends a procedure on one line.
+        for (const QStringView statement : statementsOf(text)) {
+            const Classified c = classify(statement);
+            if (c.statement == Statement::Comment)
+                break;
+            if (open) {
+                if (c.statement == Statement::End) {
+                    m_procedures.back().end = last;
+                    open = false;
+                    spanStart = last + 1;
+                }
+            } else if (c.statement == Statement::Header) {
+                if (m_procedures.empty()) {
+                    m_declarationLines = lastCode;
+                    spanStart = lastCode + 1;
+                }
+                m_procedures.push_back({c.name, c.kind, spanStart, first, count});
+                open = true;
+            } else if (c.statement == Statement::Code && m_procedures.empty()) {
+                lastCode = last;
             }
-        } else if (c.statement == Statement::Header) {
-            if (m_procedures.empty()) {
-                m_declarationLines = lastCode;
-                spanStart = lastCode + 1;
-            }
-            m_procedures.push_back({c.name, c.kind, spanStart, first, count});
-            open = true;
-        } else if (c.statement == Statement::Code && m_procedures.empty()) {
-            lastCode = last;
         }
         first = last + 1;
     }

@@ -21,6 +21,8 @@
 //   Property Let or Property Set, then the name (letters, digits, "_"; a type suffix such as "$"
 //   ends it). Words compare without regard to case. "Declare Function" is a declaration.
 // - procedure end: End Sub, End Function or End Property.
+// - A line may hold several statements separated by ":" (outside string literals, before a
+//   comment), so "Sub A(): End Sub" is a whole procedure of one line.
 //
 // Sections
 // - The declarations section runs from line 1 to the last line of the last statement that is

@@ -90,6 +90,13 @@ private slots:
         QTest::newRow("lone CR and LF line breaks") << "Option Explicit\rSub A()\nEnd Sub\r\n"
                                                     << 3 << 1 << QStringList{"A:0:2:2:2"};
         QTest::newRow("empty module") << "" << 0 << 0 << QStringList{};
+        QTest::newRow("one-line procedures end on their own line")
+            << "Sub A(): End Sub\nFunction B(): B = 1: End Function\nSub C()\nEnd Sub" << 4 << 0
+            << QStringList{"A:0:1:1:1", "B:0:2:2:1", "C:0:3:3:2"};
+        QTest::newRow("colons in strings, comments and labels end nothing")
+            << "Sub A()\n    MsgBox \"x: End Sub\"\n    x = 1 ' y: End Sub\n    Rem z: End Sub\n"
+               "Weiter:\nEnd Sub\nSub B()\nEnd Sub"
+            << 8 << 0 << QStringList{"A:0:1:1:6", "B:0:7:7:2"};
     }
     void structure() {
         QFETCH(QString, text);

@@ -71,11 +71,7 @@ private slots:
         QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
     }
 
-    void cleanup() {
-        const Variant books = m_app.get("Workbooks");
-        while (books.get("Count").toInt() > 0)
-            books.call("Item", {1}).call("Close");
-    }
+    void cleanup() { closeAllWorkbooks(m_app); }
 
     // Every formula in walk order with the error its result shows; constants give no row; the
     // sheet whose used range starts at C5 keeps the formula in its bottom-right corner.

@@ -62,11 +62,7 @@ private slots:
         QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
     }
 
-    void cleanup() {
-        const Variant books = m_app.get("Workbooks");
-        while (books.get("Count").toInt() > 0)
-            books.call("Item", {1}).call("Close");
-    }
+    void cleanup() { closeAllWorkbooks(m_app); }
 
     // Every name listed as its kind says, whether or not the password lifts the protection; the
     // right one leaves the sheet of the named range unprotected.

@@ -24,6 +24,12 @@ std::unique_ptr<excel::Engine> TestEngine::connect(QString* error) {
     return engine;
 }
 
+void closeAllWorkbooks(const excel::Variant& application) {
+    const excel::Variant books = application.get("Workbooks");
+    while (books.get("Count").toInt() > 0)
+        books.call("Item", {1}).call("Close");
+}
+
 int officeProcessesListening(const QString& pipeName) {
     const QByteArray accept = "--accept=pipe,name=" + pipeName.toUtf8() + ";";
     int count = 0;

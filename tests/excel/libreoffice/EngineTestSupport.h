@@ -15,6 +15,9 @@ struct TestEngine {
     std::unique_ptr<excel::Engine> connect(QString* error = nullptr);
 };
 
+// Closes every workbook the engine has open, so that the next test starts from none.
+void closeAllWorkbooks(const excel::Variant& application);
+
 // soffice.bin processes that accept on this pipe.
 int officeProcessesListening(const QString& pipeName);
 // Children of this process that ended and were never reaped.

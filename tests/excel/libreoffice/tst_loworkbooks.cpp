@@ -106,9 +106,7 @@ void TestLoWorkbooks::cleanupTestCase() {
 
 void TestLoWorkbooks::cleanup() {
     // Each test starts with no workbook open.
-    const Variant books = m_app.get("Workbooks");
-    while (books.get("Count").toInt() > 0)
-        books.call("Item", {1}).call("Close");
+    closeAllWorkbooks(m_app);
 }
 
 void TestLoWorkbooks::openAddAndClose() {

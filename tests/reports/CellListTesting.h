@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellWalkProgress.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "RecordingContext.h"
 #include "ReportList.h"
@@ -15,14 +16,6 @@ inline memengine::MemoryEngine engineWith(const QByteArray& sheets,
                                           const QByteArray& workbookFail = "[]") {
     return memengine::MemoryEngine(R"({"workbooks": [{"path": "/daten/Mappe1.xls", "sheets": )" +
                                    sheets + R"(, "fail": )" + workbookFail + "}]}");
-}
-
-// A row's texts joined by "|", row by row.
-inline QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
 }
 
 // One of the two reports as its button runs it, without a display: each position the progress

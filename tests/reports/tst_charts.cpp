@@ -3,6 +3,7 @@
 // progress and sort orders.
 #include "AutomationError.h"
 #include "ChartsList.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "RecordingContext.h"
 
@@ -30,14 +31,6 @@ const QByteArray kSheets = R"js([
     {"name": "Kegel", "type": "chart", "codeName": "Diagramm2", "chartType": 101,
      "series": ["=SERIES(,,Daten!$D$2:$D$5,1)"]},
     {"name": "Ohne", "type": "chart", "codeName": "Diagramm3", "chartType": 2}])js";
-
-// "Code-Name|Titel|Typ|Sheet|Formeln" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
-}
 
 } // namespace
 

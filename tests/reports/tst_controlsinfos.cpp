@@ -2,6 +2,7 @@
 // captions, addresses, rounding, the guard of each kind walk, the sort keys, and the double click.
 #include "AutomationError.h"
 #include "ControlsList.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "RecordingContext.h"
 
@@ -51,13 +52,6 @@ const QStringList kControlRows = {
     "Tabelle1|$B$10:$B$10|TextBox||Tippe|10|100|50|20",
     "Tabelle2|$A$1:$A$1|Button|Drei|Makro3|0|0|30|10",
 };
-
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
-}
 
 int callsContaining(const MemoryEngine& engine, const QString& text) {
     int n = 0;

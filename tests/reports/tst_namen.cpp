@@ -1,6 +1,7 @@
 // The names report against the in-memory engine: kinds, counts, addresses, the unprotect before a
 // range is read, guarded and unguarded failures, progress, sort orders and the locate action.
 #include "AutomationError.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "NamenList.h"
 #include "RecordingContext.h"
@@ -22,14 +23,6 @@ MemoryEngine engineWith(const QByteArray& names, const QByteArray& workbookFail 
                    {"name": "Tabelle2"}],
         "names": )" + names +
                         R"(, "fail": )" + workbookFail + "}]}");
-}
-
-// "Name|Typ|Anzahl|Sheet|Adresse" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
 }
 
 qsizetype indexOfCall(const QStringList& log, const QString& text) {

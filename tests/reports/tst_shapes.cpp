@@ -1,6 +1,7 @@
 // The shapes report against the in-memory engine: every shape of every sheet with its numbers
 // rounded halves to even, no progress, unguarded failures, sort orders and the locate action.
 #include "AutomationError.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "RecordingContext.h"
 #include "ShapesList.h"
@@ -37,14 +38,6 @@ QByteArray kSheets() {
            "\"shapes\": [" +
            shape("Textfeld 1", -1.5, 0.25, 100.4999, 100.5) + "]}, {\"name\": \"Tabelle3\", " +
            "\"shapes\": [" + shape("Oval 1", 1, 2, 3, 4) + "]}]";
-}
-
-// "Name|Sheet|Left|Top|Width|Height" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The VBA procedures report against the in-memory engine: the extensibility reference, the walk
 // of the standard modules, the kind of each procedure, failures, and the sort orders.
 #include "AutomationError.h"
+#include "ListRows.h"
 #include "MemoryEngine.h"
 #include "RecordingContext.h"
 #include "VBAList.h"
@@ -41,14 +42,6 @@ MemoryEngine engineWith(const QJsonArray& components,
         {"vbProject", QJsonObject{{"references", references}, {"components", components}}},
         {"fail", fail}};
     return MemoryEngine(QJsonDocument(QJsonObject{{"workbooks", QJsonArray{workbook}}}).toJson());
-}
-
-// "Name|Typ|Modul|Beginn|Zeilen" per row.
-QStringList rowsOf(const ReportList& list) {
-    QStringList rows;
-    for (int row = 0; row < list.rows(); ++row)
-        rows << list.rowTexts(row).join(QLatin1Char('|'));
-    return rows;
 }
 
 int callsContaining(const MemoryEngine& engine, const QString& text) {

@@ -219,11 +219,6 @@ int Document::hyperlinkCount(int sheetIndex) {
     return count;
 }
 
-void Document::changed() {
-    m_cells.clear();
-    m_drawings.clear();
-}
-
 void Document::dropCachesIfModified() {
     if (!m_modified->exchange(false))
         return;

@@ -60,8 +60,6 @@ public:
     const SheetDrawings& drawings(int sheet);
     // Excel's Hyperlinks.Count: cells of the sheet that hold a link.
     int hyperlinkCount(int sheet);
-    // Drops every cache; called after our own writes (the modify listener covers the rest).
-    void changed();
 
     // References that AddFromGuid added; never written to the file.
     std::vector<xlsfile::ReferenceFact>& addedReferences() { return m_addedReferences; }

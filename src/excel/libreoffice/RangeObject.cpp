@@ -22,12 +22,18 @@ Session& RangeObject::session() const {
     return m_document->session();
 }
 
-excel::Variant RangeObject::rows(excel::Args&) {
-    return object(std::make_shared<RangeObject>(m_document, m_sheet, m_block, Counting::Rows));
+excel::Variant RangeObject::rows(excel::Args& args) {
+    auto rows = std::make_shared<RangeObject>(m_document, m_sheet, m_block, Counting::Rows);
+    if (hasArg(args, 0))
+        return rows->item(args);
+    return object(std::move(rows));
 }
 
-excel::Variant RangeObject::columns(excel::Args&) {
-    return object(std::make_shared<RangeObject>(m_document, m_sheet, m_block, Counting::Columns));
+excel::Variant RangeObject::columns(excel::Args& args) {
+    auto columns = std::make_shared<RangeObject>(m_document, m_sheet, m_block, Counting::Columns);
+    if (hasArg(args, 0))
+        return columns->item(args);
+    return object(std::move(columns));
 }
 
 excel::Variant RangeObject::count(excel::Args&) {
@@ -94,6 +100,18 @@ excel::Variant RangeObject::worksheet(excel::Args&) {
 
 excel::Variant RangeObject::item(excel::Args& args) {
     const int r = requiredArg(args, 0).toInt();
+    // Rows.Item(i) and Columns.Item(i): the i-th row or column of the block.
+    if (m_counting != Counting::Cells) {
+        const bool byRow = m_counting == Counting::Rows;
+        if (r < 1 || r > (byRow ? m_block.rows() : m_block.columns()))
+            throw excel::AutomationError(QStringLiteral("Index außerhalb des gültigen Bereichs"));
+        CellBlock line = m_block;
+        if (byRow)
+            line.firstRow = line.lastRow = m_block.firstRow + r - 1;
+        else
+            line.firstColumn = line.lastColumn = m_block.firstColumn + r - 1;
+        return rangeObject(m_document, m_sheet, line);
+    }
     const int c = hasArg(args, 1) ? args[1].toInt() : 1;
     int row = m_block.firstRow + r - 1;
     int column = m_block.firstColumn + c - 1;

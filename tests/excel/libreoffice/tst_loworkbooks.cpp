@@ -238,6 +238,11 @@ void TestLoWorkbooks::usedRangeAndAddresses() {
     const Variant range = sheet(book, "Tabelle1").call("Range", {"$B$2:$D$5", Variant::missing()});
     QCOMPARE(range.get("Count").toInt(), 12);
     QCOMPARE(range.call("Item", {2, 3}).get("Address").toString(), QStringLiteral("$D$3"));
+    // A row or column of the block, by Rows(i) or Rows.Item(i).
+    QCOMPARE(range.call("Rows", {2}).get("Address").toString(), QStringLiteral("$B$3:$D$3"));
+    QCOMPARE(range.get("Columns").call("Item", {3}).get("Address").toString(),
+             QStringLiteral("$D$2:$D$5"));
+    QVERIFY_THROWS_EXCEPTION(excel::AutomationError, range.get("Columns").call("Item", {4}));
     QVERIFY_THROWS_EXCEPTION(excel::AutomationError,
                              sheet(book, "Tabelle1").call("Range", {"kein Bereich"}));
 }

@@ -31,35 +31,7 @@ seconds() {
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
 }
 
-# LibreOffice alone, started and ended as the program does it: the floor under every figure.
-cat > "$work/office.py" <<'PY'
-import os, subprocess, sys, time, uno
-from com.sun.star.connection import NoConnectException
-profile, pipe = sys.argv[1], "mappenlupe-bench-%d" % os.getpid()
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-args = ["/usr/lib/libreoffice/program/soffice.bin", "--headless", "--invisible", "--nologo",
-        "--norestore", "--nodefault", "--nolockcheck", "-env:UserInstallation=file://" + profile,
-        "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe]
-start = time.time()
-office = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-while True:
-    if office.poll() is not None:  # 81: a new profile was made; start again
-        office = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-        break
-    except NoConnectException:
-        time.sleep(0.05)
-context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context).terminate()
-office.wait()
-print("%.2f" % (time.time() - start))
-PY
-
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-/usr/bin/python3 "$work/office.py" "$work/office-profile" > /dev/null
-printf '%-58s %6.2f s\n' "LibreOffice alone: start, connect, end" \
-  "$(/usr/bin/python3 "$work/office.py" "$work/office-profile")"
 printf '%-58s %6.2f s\n' "one workbook, first run (engine profile made)" \
   "$(seconds "$program" inventory "$work/books/Klein.xls")"
 for run in 1 2 3; do

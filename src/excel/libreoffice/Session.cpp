@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "OfficeProcess.h"
+#include "ProfileSetup.h"
 #include "Watchdog.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
     if (!connection.is()) {
         OfficeProcess::Setup setup{m_options.program, m_options.profileDir, m_options.pipeName,
                                    m_options.headless};
+        recordOfficeVersion(m_options.program, m_options.profileDir);
         link->process = OfficeProcess::spawn(setup, errorMessage);
         if (!link->process)
             return nullptr;
@@ -168,6 +170,7 @@ std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
                             .arg(status);
                     return nullptr;
                 }
+                recordOfficeVersion(m_options.program, m_options.profileDir);
                 link->process = OfficeProcess::spawn(setup, errorMessage);
                 if (!link->process)
                     return nullptr;

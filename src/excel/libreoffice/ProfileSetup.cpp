@@ -1,0 +1,48 @@
+#include "ProfileSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace lo {
+
+namespace {
+
+// The installation's version ("7.4") from its main configuration layer beside program/.
+QString installedVersion(const QString& program) {
+    QFile layer(QDir::cleanPath(
+        QFileInfo(program).dir().filePath(QStringLiteral("../share/registry/main.xcd"))));
+    if (!layer.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression version(
+        QStringLiteral(R"re(oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)re"));
+    return version.match(QString::fromUtf8(layer.readAll())).captured(1);
+}
+
+} // namespace
+
+void recordOfficeVersion(const QString& program, const QString& profileDir) {
+    const QString path =
+        QDir(profileDir).filePath(QStringLiteral("user/registrymodifications.xcu"));
+    QFile settings(path);
+    if (!settings.open(QIODevice::ReadOnly))
+        return;
+    QByteArray text = settings.readAll();
+    settings.close();
+    const qsizetype end = text.lastIndexOf("</oor:items>");
+    if (end < 0 || text.contains("\"ooSetupLastVersion\""))
+        return;
+    const QString version = installedVersion(program);
+    if (version.isEmpty())
+        return;
+    text.insert(end, "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                     "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
+                         version.toLatin1() + "</value></prop></item>\n");
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+        out.commit();
+}
+
+} // namespace lo

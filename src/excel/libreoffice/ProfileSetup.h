@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace lo {
+
+// LibreOffice runs its graphics self-tests (about four seconds of CPU) at every start until the
+// profile records that this version has started before; only a shown document window records it,
+// so a headless engine would pay them every time. Records the installed version in the private
+// profile's settings when they lack it. Does nothing while the profile does not exist yet (the
+// first start makes it) or when the version cannot be read; a failed write only costs the time.
+void recordOfficeVersion(const QString& program, const QString& profileDir);
+
+} // namespace lo

@@ -172,9 +172,14 @@ void CodeModuleText::findProcedures() {
             }
             text += QStringView(line).first(continued);
         }
-        // "Sub A(): End Sub" opens and ends a procedure on one line.
+        // "Sub A(): End Sub" opens and ends a procedure on one line; a header only opens one
+        // as the line's first statement.
+        bool firstStatement = true;
         for (const QStringView statement : statementsOf(text)) {
-            const Classified c = classify(statement);
+            Classified c = classify(statement);
+            if (c.statement == Statement::Header && !firstStatement)
+                c.statement = Statement::Code;
+            firstStatement = false;
             if (c.statement == Statement::Comment)
                 break;
             if (open) {

@@ -22,7 +22,8 @@
 //   ends it). Words compare without regard to case. "Declare Function" is a declaration.
 // - procedure end: End Sub, End Function or End Property.
 // - A line may hold several statements separated by ":" (outside string literals, before a
-//   comment), so "Sub A(): End Sub" is a whole procedure of one line.
+//   comment), so "Sub A(): End Sub" is a whole procedure of one line. A header counts only as
+//   the first statement of its line.
 //
 // Sections
 // - The declarations section runs from line 1 to the last line of the last statement that is

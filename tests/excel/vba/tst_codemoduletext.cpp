@@ -97,6 +97,9 @@ private slots:
             << "Sub A()\n    MsgBox \"x: End Sub\"\n    x = 1 ' y: End Sub\n    Rem z: End Sub\n"
                "Weiter:\nEnd Sub\nSub B()\nEnd Sub"
             << 8 << 0 << QStringList{"A:0:1:1:6", "B:0:7:7:2"};
+        QTest::newRow("a header after a colon opens nothing")
+            << "x = 1: Sub Falsch()\nSub A(): End Sub: Sub B()\nEnd Sub" << 3 << 1
+            << QStringList{"A:0:2:2:2"};
     }
     void structure() {
         QFETCH(QString, text);

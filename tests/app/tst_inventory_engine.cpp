@@ -6,10 +6,9 @@
 #include "EngineTestSupport.h"
 #include "ExcelHandler.h"
 #include "Fixtures.h"
+#include "InventoryChecks.h"
 #include "ReportListView.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +18,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace inventoryChecks;
 
 namespace {
 
@@ -65,33 +66,6 @@ struct Run {
     QByteArray out;
     QString err;
 };
-
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
-}
-
-QJsonObject shown(const QAbstractItemModel& model) {
-    QJsonArray columns;
-    for (int c = 0; c < model.columnCount(); ++c)
-        columns << model.headerData(c, Qt::Horizontal).toString();
-    QJsonArray rows;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QJsonArray row;
-        for (int c = 0; c < model.columnCount(); ++c)
-            row << model.index(r, c).data().toString();
-        rows << row;
-    }
-    return {{"columns", columns}, {"rows", rows}};
-}
 
 // Protocol lines with their time stamps masked: two runs never share the second.
 QJsonArray unstamped(const QStringList& lines) {

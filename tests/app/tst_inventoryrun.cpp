@@ -4,6 +4,7 @@
 // the user's files stay as they were.
 #include "CommandLine.h"
 #include "ExcelHandler.h"
+#include "InventoryChecks.h"
 #include "InventoryExport.h"
 #include "InventoryRun.h"
 #include "InventoryWorkbooks.h"
@@ -11,29 +12,15 @@
 #include "TerminalProgressDisplay.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
 using namespace inventoryBooks;
+using namespace inventoryChecks;
 
 namespace {
-
-// Every file under the folder with a digest of its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
-}
 
 struct Run {
     int status = -1;

@@ -4,6 +4,7 @@
 #include "AnalyzeFrm.h"
 #include "ExcelHandler.h"
 #include "FileDialogAnswerer.h"
+#include "InventoryChecks.h"
 #include "InventoryExport.h"
 #include "InventoryRun.h"
 #include "InventoryWorkbooks.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace inventoryBooks;
+using namespace inventoryChecks;
 
 namespace {
 
@@ -38,21 +40,6 @@ const char* const kViews[][2] = {
 
 template <typename T> T* child(const QObject& form, const char* name) {
     return form.findChild<T*>(QLatin1String(name));
-}
-
-// What a view shows: its header captions and its rows' cell texts.
-QJsonObject shown(const QAbstractItemModel& model) {
-    QJsonArray columns;
-    for (int c = 0; c < model.columnCount(); ++c)
-        columns << model.headerData(c, Qt::Horizontal).toString();
-    QJsonArray rows;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QJsonArray row;
-        for (int c = 0; c < model.columnCount(); ++c)
-            row << model.index(r, c).data().toString();
-        rows << row;
-    }
-    return {{"columns", columns}, {"rows", rows}};
 }
 
 QJsonObject commandLineInventory(const QString& path) {

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs every package the build, the program and the tests need (Debian 12). Idempotent:
-# does nothing when all are present.
+# does nothing when all are present. Every package is named here: apt runs without Recommends, so
+# nothing may arrive only as one (tests/packages/check_packages.py checks this list).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libpcre2-dev libgsf-1-dev libbenchmark-dev
-  libreoffice-calc libreoffice-dev python3-uno
+  libfontconfig-dev fontconfig
+  libreoffice-calc libreoffice-dev python3-uno libreoffice-l10n-de
+  # Metric twins of Arial, Times New Roman, Courier New, Calibri and Cambria: the engine measures
+  # column widths, and so every horizontal position, with the font it finds for these.
+  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   xvfb xauth
-  libspreadsheet-writeexcel-perl
+  libspreadsheet-writeexcel-perl libole-storage-lite-perl
 )
 
 missing=()

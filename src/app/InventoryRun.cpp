@@ -94,6 +94,8 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
                      ExcelHandler::LastConnectError());
         return kExitNoEngine;
     }
+    for (const QString& notice : ExcelHandler::EngineNotices())
+        say(err, notice);
 
     QStringList keep;
     for (const QString& file : files)

@@ -110,6 +110,11 @@ void WorkbookCommands::analyse() {
                 subtitleStep(QString::fromUtf8(step.subtitle));
             step.run(*this, m_lists);
         }
+        // Each workbook's protocol carries it: the lists are read with this engine's measures.
+        for (const QString& notice : ExcelHandler::EngineNotices()) {
+            m_protocol.append(QString());
+            m_protocol.append(notice);
+        }
     } catch (...) {
         // A report's failure ends the analysis; the dialog must not stay up, it would refuse
         // every later command.

@@ -3,6 +3,7 @@
 #include "Variant.h"
 
 #include <memory>
+#include <QStringList>
 
 namespace excel {
 
@@ -17,6 +18,9 @@ public:
     virtual bool isAlive() const = 0;
     // Ends the engine at once, without asking it; used after it stopped answering and at exit.
     virtual void terminate() = 0;
+    // What the user should know about this engine's answers (German lines for the protocol),
+    // found at its start; empty when nothing.
+    virtual QStringList notices() const { return {}; }
 };
 
 // Attaches to a running engine or starts one.

@@ -67,6 +67,10 @@ bool ConnectExcel() {
     }
 }
 
+QStringList EngineNotices() {
+    return g_engine ? g_engine->notices() : QStringList();
+}
+
 bool SetExcelVisible(bool visible) {
     return attempt([&] { g_application.put(QStringLiteral("Visible"), visible); });
 }

@@ -29,6 +29,8 @@ bool QuitExcel();
 QString LastConnectError();
 // Why the last OpenWorkbook failed, as the engine said it (empty after a successful one).
 QString LastOpenError();
+// What the connected engine wants the user to know (German lines); empty without an engine.
+QStringList EngineNotices();
 // False when the connected engine died or hung; the next ConnectExcel starts a new one.
 bool IsExcelAlive();
 

@@ -100,7 +100,11 @@ private slots:
         form().setParserForm(&m_parser);
     }
 
-    void cleanupTestCase() { QVERIFY(m_window->close()); }
+    // After a failed start there is no window to close.
+    void cleanupTestCase() {
+        if (m_window)
+            QVERIFY(m_window->close());
+    }
 
     // Chart sheets only, the embedded chart left out; a chart without title is "Chart" and its
     // place; the series formulas as the spreadsheet writes them.

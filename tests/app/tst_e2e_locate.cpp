@@ -68,7 +68,11 @@ private slots:
         QCOMPARE(e2e::lamp(form()), QStringLiteral("GREEN"));
     }
 
-    void cleanupTestCase() { QVERIFY(m_window->close()); }
+    // After a failed start there is no window to close.
+    void cleanupTestCase() {
+        if (m_window)
+            QVERIFY(m_window->close());
+    }
 
     void doubleClickFramesTheItem_data() {
         QTest::addColumn<QString>("view");

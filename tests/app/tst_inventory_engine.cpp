@@ -110,10 +110,12 @@ private:
 
     QString book(const char* name) const { return m_books.filePath(QLatin1String(name)); }
 
-    Run mappenlupe(const QStringList& arguments) {
+    Run mappenlupe(const QStringList& arguments, const QMap<QString, QString>& extraEnv = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_out.path());
         process.start(QStringLiteral(ML_MAPPENLUPE), arguments);
@@ -199,6 +201,28 @@ private slots:
                              elements[1]["lists"][QLatin1String(key)]["rows"].toArray().size();
             QVERIFY2(rows > 0, key);
         }
+    }
+
+    // A machine whose fonts lack Excel's metric twins: the inventory still runs, and standard
+    // error and the protocol say that positions may be off and which packages mend it.
+    void missingFontsAreNamed() {
+        QTemporaryDir fonts;
+        QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                     "<fontconfig><dir>/usr/share/fonts/truetype/liberation2</dir>"
+                     "<cachedir>" +
+                     fonts.path().toUtf8() + "</cachedir></fontconfig>");
+        config.close();
+        const Run run = mappenlupe({"inventory", book("Klein.xls")},
+                                   {{QStringLiteral("FONTCONFIG_FILE"), config.fileName()}});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("maßgleiche Schrift")), qPrintable(run.err));
+        for (const char* package : {"fonts-crosextra-carlito", "fonts-crosextra-caladea"})
+            QVERIFY2(run.err.contains(QLatin1String(package)), qPrintable(run.err));
+        const QStringList protocol =
+            strings(QJsonDocument::fromJson(run.out).object()["protocol"].toArray());
+        QVERIFY(protocol.filter(QStringLiteral("maßgleiche Schrift")).size() == 1);
     }
 
     void exitStatuses_data() {

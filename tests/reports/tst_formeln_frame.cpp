@@ -85,8 +85,9 @@ private slots:
     }
 
     void cleanupTestCase() {
-        // Closing the window quits the engine.
-        m_form->close();
+        // Closing the window quits the engine; after a failed start there is none.
+        if (m_form)
+            m_form->close();
         m_form.reset();
         ProgressEnd();
         ExcelHandler::SetEngineFactory(nullptr);

@@ -1,6 +1,7 @@
 #include "LibreOfficeEngine.h"
 
 #include "ApplicationObject.h"
+#include "MetricFonts.h"
 #include "OfficeProcess.h"
 #include "Session.h"
 
@@ -10,8 +11,8 @@
 
 namespace excel {
 
-LibreOfficeEngine::LibreOfficeEngine(std::shared_ptr<lo::Session> session)
-    : m_session(std::move(session)) {}
+LibreOfficeEngine::LibreOfficeEngine(std::shared_ptr<lo::Session> session, QStringList notices)
+    : m_session(std::move(session)), m_notices(std::move(notices)) {}
 
 LibreOfficeEngine::~LibreOfficeEngine() {
     terminate();
@@ -61,7 +62,12 @@ std::unique_ptr<Engine> LibreOfficeEngineFactory::connect(QString* errorMessage)
             *errorMessage = message;
         return nullptr;
     }
-    return std::make_unique<LibreOfficeEngine>(std::move(session));
+    // The fonts stay as they are while the program runs: asked once.
+    static const QString fontNotice = lo::fontGapNotice(lo::fontGaps());
+    QStringList notices;
+    if (!fontNotice.isEmpty())
+        notices << fontNotice;
+    return std::make_unique<LibreOfficeEngine>(std::move(session), notices);
 }
 
 } // namespace excel

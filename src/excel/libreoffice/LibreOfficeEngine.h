@@ -15,12 +15,13 @@ namespace excel {
 // pipe). Ending the engine (terminate, or destroying it) ends that instance.
 class LibreOfficeEngine : public Engine {
 public:
-    explicit LibreOfficeEngine(std::shared_ptr<lo::Session> session);
+    LibreOfficeEngine(std::shared_ptr<lo::Session> session, QStringList notices);
     ~LibreOfficeEngine() override;
 
     Variant application() override;
     bool isAlive() const override;
     void terminate() override;
+    QStringList notices() const override { return m_notices; }
 
     // Whether connect found an instance already listening at the pipe.
     bool attached() const;
@@ -29,6 +30,7 @@ public:
 
 private:
     std::shared_ptr<lo::Session> m_session;
+    QStringList m_notices;
 };
 
 class LibreOfficeEngineFactory : public EngineFactory {

@@ -21,9 +21,8 @@ QString installedVersion(const QString& program) {
     return version.match(QString::fromUtf8(layer.readAll())).captured(1);
 }
 
-} // namespace
-
-void recordOfficeVersion(const QString& program, const QString& profileDir) {
+// Adds one item to the profile's settings unless they already have the property.
+void addSetting(const QString& profileDir, const QByteArray& property, const QByteArray& item) {
     const QString path =
         QDir(profileDir).filePath(QStringLiteral("user/registrymodifications.xcu"));
     QFile settings(path);
@@ -32,17 +31,33 @@ void recordOfficeVersion(const QString& program, const QString& profileDir) {
     QByteArray text = settings.readAll();
     settings.close();
     const qsizetype end = text.lastIndexOf("</oor:items>");
-    if (end < 0 || text.contains("\"ooSetupLastVersion\""))
+    if (end < 0 || text.contains("oor:name=\"" + property + "\""))
         return;
-    const QString version = installedVersion(program);
-    if (version.isEmpty())
-        return;
-    text.insert(end, "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-                     "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
-                         version.toLatin1() + "</value></prop></item>\n");
+    text.insert(end, item + "\n");
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
         out.commit();
+}
+
+} // namespace
+
+void recordOfficeVersion(const QString& program, const QString& profileDir) {
+    const QString version = installedVersion(program);
+    if (version.isEmpty())
+        return;
+    addSetting(profileDir, "ooSetupLastVersion",
+               "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+               "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
+                   version.toLatin1() + "</value></prop></item>");
+}
+
+void chooseGermanInterface(const QString& program, const QString& profileDir) {
+    // The language pack's messages (libreoffice-l10n-de).
+    if (!QFileInfo(QFileInfo(program).dir().filePath(QStringLiteral("resource/de"))).isDir())
+        return;
+    addSetting(profileDir, "UILocale",
+               "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop "
+               "oor:name=\"UILocale\" oor:op=\"fuse\"><value>de-DE</value></prop></item>");
 }
 
 } // namespace lo

@@ -11,4 +11,11 @@ namespace lo {
 // first start makes it) or when the version cannot be read; a failed write only costs the time.
 void recordOfficeVersion(const QString& program, const QString& profileDir);
 
+// The engine's own windows (menus, dialogs) speak German like ours when the installation has
+// the German language pack. Only the user interface: formatting follows the engine's fixed
+// locale, and formulas, format codes and error texts reach us in Excel's English form anyway.
+// Does nothing while the profile does not exist yet, without the language pack, or when the
+// profile already names a user-interface language.
+void chooseGermanInterface(const QString& program, const QString& profileDir);
+
 } // namespace lo

@@ -155,6 +155,7 @@ std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
         OfficeProcess::Setup setup{m_options.program, m_options.profileDir, m_options.pipeName,
                                    m_options.headless};
         recordOfficeVersion(m_options.program, m_options.profileDir);
+        chooseGermanInterface(m_options.program, m_options.profileDir);
         link->process = OfficeProcess::spawn(setup, errorMessage);
         if (!link->process)
             return nullptr;
@@ -171,6 +172,7 @@ std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
                     return nullptr;
                 }
                 recordOfficeVersion(m_options.program, m_options.profileDir);
+                chooseGermanInterface(m_options.program, m_options.profileDir);
                 link->process = OfficeProcess::spawn(setup, errorMessage);
                 if (!link->process)
                     return nullptr;

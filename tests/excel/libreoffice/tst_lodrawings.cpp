@@ -90,23 +90,34 @@ void TestLoDrawings::shapesInShapeOrder() {
 }
 
 void TestLoDrawings::shapeGeometry_data() {
+    QTest::addColumn<QString>("sheetName");
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
-    QTest::newRow("fractional left") << "Rechteck 1" << 48.75 << 100.0 << 100.0 << 50.0;
-    QTest::newRow("line") << "Linie 3" << 60.0 << 180.0 << 40.0 << 30.0;
-    QTest::newRow("control") << "Drehfeld 5" << 400.0 << 100.0 << 20.0 << 40.0;
+    QTest::newRow("fractional left") << "Tabelle1"
+                                     << "Rechteck 1" << 48.75 << 100.0 << 100.0 << 50.0;
+    QTest::newRow("line") << "Tabelle1"
+                          << "Linie 3" << 60.0 << 180.0 << 40.0 << 30.0;
+    QTest::newRow("control") << "Tabelle1"
+                             << "Drehfeld 5" << 400.0 << 100.0 << 20.0 << 40.0;
+    // Horizontal numbers depend on the column widths, which the engine measures with the font
+    // it finds for Arial: only a metric-compatible one gives them back.
+    QTest::newRow("fractional shape") << "Bruchteile"
+                                      << "Rechteck 9" << 12.5 << 13.5 << 48.75 << 20.25;
+    QTest::newRow("fractional control") << "Bruchteile"
+                                        << "Knopf 9" << 150.25 << 40.75 << 60.5 << 18.75;
 }
 
 void TestLoDrawings::shapeGeometry() {
+    QFETCH(QString, sheetName);
     QFETCH(QString, name);
     QFETCH(double, left);
     QFETCH(double, top);
     QFETCH(double, width);
     QFETCH(double, height);
-    const Variant shape = formsSheet().get("Shapes").call("Item", {name});
+    const Variant shape = sheet(m_forms, sheetName).get("Shapes").call("Item", {name});
     // Points from 1/100 mm; the .xls anchors move a shape by a fraction of a point.
     const auto near = [](double actual, double expected) { return qAbs(actual - expected) < 0.5; };
     QVERIFY2(near(shape.get("Left").toDouble(), left), qPrintable(shape.get("Left").toString()));

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
 
     void openAddAndClose();
+    void germanInterfaceEnglishAnswers();
     void openRefusesBadFiles_data();
     void openRefusesBadFiles();
     void openLeavesTheFileAsItWas();
@@ -122,6 +123,22 @@ void TestLoWorkbooks::openAddAndClose() {
     m_app.get("ActiveWorkbook").call("Close");
     QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), QStringLiteral("Inventur.xls"));
     QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 1);
+}
+
+// The engine's own windows speak German (a blank workbook's sheet is named as German Excel names
+// it); formulas, texts, error texts and format codes still reach us in Excel's English form.
+void TestLoWorkbooks::germanInterfaceEnglishAnswers() {
+    const Variant blank = m_app.get("Workbooks").call("Add");
+    QCOMPARE(blank.get("Sheets").call("Item", {1}).get("Name").toString(),
+             QStringLiteral("Tabelle1"));
+    const Variant data = sheet(open("Inventur.xls"), "Tabelle1");
+    const QList<std::pair<QString, QString>> answers{
+        {"Formula", "=SUM(Daten!A1:A3,5)"}, {"Text", "11"}, {"NumberFormat", "General"}};
+    for (const auto& [member, expected] : answers)
+        QCOMPARE(data.call("Range", {"C4"}).get(member).toString(), expected);
+    QCOMPARE(data.call("Range", {"B3"}).get("Text").toString(), QStringLiteral("#DIV/0!"));
+    QCOMPARE(data.call("Range", {"D5"}).get("Text").toString(), QStringLiteral("TRUE"));
+    QCOMPARE(data.call("Range", {"B4"}).get("Text").toString(), QStringLiteral("1.5"));
 }
 
 void TestLoWorkbooks::openRefusesBadFiles_data() {

@@ -84,6 +84,49 @@ private slots:
         lo::recordOfficeVersion(program, profile.path());
         QCOMPARE(read(file), after);
     }
+
+    // languagePack: the installation has German messages; settings: the profile's file before
+    // (empty: none); german: the file names German as the interface language afterwards.
+    void germanInterfaceWithTheLanguagePack_data() {
+        QTest::addColumn<bool>("languagePack");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("language pack installed") << true << kSettings << true;
+        QTest::newRow("no language pack") << false << kSettings << false;
+        QTest::newRow("profile not made yet") << true << QByteArray() << false;
+        const QByteArray chosen = QByteArray(kSettings).replace(
+            "</oor:items>", "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop "
+                            "oor:name=\"UILocale\" oor:op=\"fuse\"><value>fr-FR</value></prop>"
+                            "</item>\n</oor:items>");
+        QTest::newRow("a language chosen before stays") << true << chosen << false;
+    }
+    void germanInterfaceWithTheLanguagePack() {
+        QFETCH(bool, languagePack);
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, german);
+        QTemporaryDir install;
+        QTemporaryDir profile;
+        const QString program = install.filePath(QStringLiteral("program/soffice.bin"));
+        if (languagePack)
+            QVERIFY(QDir().mkpath(install.filePath(QStringLiteral("program/resource/de"))));
+        const QString file = profile.filePath(QStringLiteral("user/registrymodifications.xcu"));
+        if (!settings.isEmpty())
+            QVERIFY(write(file, settings));
+
+        lo::chooseGermanInterface(program, profile.path());
+
+        const QByteArray after = read(file);
+        if (!german) {
+            QCOMPARE(after, settings.isEmpty() ? QByteArray("(missing)") : settings);
+            return;
+        }
+        QVERIFY(after.contains("<item oor:path=\"/org.openoffice.Office.Linguistic/General\">"
+                               "<prop oor:name=\"UILocale\" oor:op=\"fuse\"><value>de-DE</value>"
+                               "</prop></item>\n</oor:items>"));
+        QVERIFY(after.contains("<item oor:path=\"/org.openoffice.Office.Common/Misc\">"));
+        lo::chooseGermanInterface(program, profile.path());
+        QCOMPARE(read(file), after);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProfileSetup)

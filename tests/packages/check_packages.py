@@ -156,6 +156,8 @@ def code_needs(source, needs):
     python_run = re.compile(
         r"subprocess\.(?:run|Popen|call|check_call|check_output)\(\s*\[\s*[\"']([\w.+-]+)[\"']")
     cmake_command = re.compile(r"\bCOMMAND\s+([\w.+-]+)")
+    # Messages of a LibreOffice language pack the engine's profile asks for.
+    office_language = re.compile(r"\"resource/([a-z]{2}(?:-[A-Z]{2})?)\"")
     for path in tracked_files(source):
         name = os.path.basename(path)
         rel = os.path.relpath(path, source)
@@ -166,6 +168,8 @@ def code_needs(source, needs):
                 name == "CMakeLists.txt"):
             continue
         text = open(path, encoding="utf-8", errors="replace").read()
+        for match in office_language.finditer(text):
+            needs.file("/usr/lib/libreoffice/program/resource/" + match.group(1), rel)
         for match in literal_path.finditer(text):
             if os.path.exists(match.group(1)) and not match.group(1).startswith(("/dev/", "/proc/")):
                 needs.file(match.group(1), rel)

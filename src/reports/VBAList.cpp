@@ -5,6 +5,8 @@
 #include "ReportContext.h"
 #include "SortKeys.h"
 
+#include <QRegularExpression>
+
 using excel::Variant;
 
 std::vector<ReportList::Column> vbaColumns() {
@@ -41,16 +43,6 @@ QString oneLine(QString text) {
     return text;
 }
 
-QString strippedOfControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString asciiUpper(QString text) {
     for (QChar& c : text) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -75,20 +67,21 @@ void ensureVbeReference(ReportContext& ctx, const Variant& project) {
     references.call("AddFromGuid", {kVbeGuid, 5, 3});
 }
 
-// The first line of the span with more than one visible character names the procedure's kind;
-// blank lines and lone characters above the declaration are skipped.
-QString procedureType(const Variant& code, int start, int count) {
-    QString declaration;
-    for (int line = start; line < start + count; ++line) {
-        declaration = strippedOfControls(code.call("Lines", {line, 1}).toString());
-        if (declaration.size() > 1)
-            break;
+// The declaration line names the procedure's kind by its keyword after the modifiers; comments
+// and blank lines above it do not count. Property procedures are neither Function nor Sub.
+QString procedureType(const QString& declarationLine) {
+    static const QRegularExpression blanks(QStringLiteral("[\\s]+"));
+    const QStringList words = asciiUpper(declarationLine).split(blanks, Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        if (word == QLatin1String("PUBLIC") || word == QLatin1String("PRIVATE") ||
+            word == QLatin1String("FRIEND") || word == QLatin1String("STATIC"))
+            continue;
+        if (word == QLatin1String("FUNCTION"))
+            return QStringLiteral("Function");
+        if (word == QLatin1String("SUB"))
+            return QStringLiteral("Sub");
+        break;
     }
-    declaration = asciiUpper(declaration);
-    if (declaration.contains(QLatin1String("FUNCTION ")))
-        return QStringLiteral("Function");
-    if (declaration.contains(QLatin1String("SUB ")))
-        return QStringLiteral("Sub");
     return QStringLiteral("-");
 }
 
@@ -111,7 +104,10 @@ void listProcedures(ReportContext& ctx, ReportList& list, const Variant& code,
         excel::Args countArgs{name, kind};
         const int count = code.invoke("ProcCountLines", countArgs).toInt();
         kind = countArgs[1];
-        list.setText(row, VBACol::Typ, procedureType(code, start, count));
+        excel::Args bodyArgs{name, kind};
+        const int body = code.invoke("ProcBodyLine", bodyArgs).toInt();
+        kind = bodyArgs[1];
+        list.setText(row, VBACol::Typ, procedureType(code.call("Lines", {body, 1}).toString()));
         list.setText(row, VBACol::Modul, moduleName);
         list.setText(row, VBACol::CodeBeginn, QString::number(start));
         list.setText(row, VBACol::CodeZeilen, QString::number(count));

@@ -112,6 +112,54 @@ private slots:
                  }));
     }
 
+    // The results Excel saved, where LibreOffice computes otherwise (B1 gives 2 there, B4
+    // #DIV/0!); B5 has no saved result (WriteExcel leaves it to be calculated).
+    void listsWhatExcelSaved() {
+        open("Gespeichert.xls");
+        QCOMPARE(walk(getFormelnInfos, formelnColumns()), (QStringList{
+                                                              "Daten|$B$1|=A1*2|",
+                                                              "Daten|$B$2|=A1&\"x\"|",
+                                                              "Daten|$B$3|=A1+A2|",
+                                                              "Daten|$B$4|=A1/0|",
+                                                              "Daten|$B$5|=A1*3|",
+                                                              "Daten|$B$6|=A1*2|#NUM!",
+                                                          }));
+        const Variant cells =
+            m_app.get("ActiveWorkbook").get("Sheets").call("Item", {1}).get("Cells");
+        const struct {
+            int row;
+            Variant value;
+            const char* text;
+        } saved[] = {{1, Variant(99.0), "99"},
+                     {2, Variant("gespeichert"), "gespeichert"},
+                     {3, Variant(""), ""},
+                     {4, Variant(4.0), "4"},
+                     {5, Variant(3.0), "3"}};
+        for (const auto& cell : saved) {
+            const Variant v = cells.call("Item", {cell.row, 2}).get("Value");
+            QCOMPARE(v.kind(), cell.value.kind());
+            QCOMPARE(v.toString(), cell.value.toString());
+            QCOMPARE(cells.call("Item", {cell.row, 2}).get("Text").toString(),
+                     QLatin1String(cell.text));
+        }
+        // The format codes as the file stores them, not as LibreOffice spells them.
+        QCOMPARE(walk(getValidationenInfos, validationenColumns()),
+                 (QStringList{"Daten|$C$1|ValidateDecimal|0|dd/mm/yyyy",
+                              "Daten|$C$2|ValidateDecimal|0|hh:mm",
+                              "Daten|$C$3|ValidateDecimal|0|0.00",
+                              "Daten|$C$4|ValidateDecimal|0|General"}));
+    }
+
+    // A function the file keeps only as a name without flags (an add-in or a missing function):
+    // LibreOffice prints "=(#NAME?,B1,C1)", the list shows Excel's text.
+    void restoresLostFunctionNames() {
+        open("Funktionen.xls");
+        QCOMPARE(walk(getFormelnInfos, formelnColumns()),
+                 (QStringList{"Daten|$A$1|=MYFUNC(B1,C1)|#VALUE!",
+                              "Daten|$A$2|=1+MYFUNC(B1,C1)*2|#VALUE!",
+                              "Daten|$A$3|=SUM(B1,C1)|"}));
+    }
+
     void locatesAFormula() {
         open("Formeln.xls");
         locatesVersetztD7(locateFormeln, formelnColumns());

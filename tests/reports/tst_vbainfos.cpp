@@ -116,15 +116,21 @@ private slots:
                                        "End Property"}
             << QStringList{"Summe|Function|Modul1|2|4", "klein|Sub|Modul1|6|3",
                            "Wert|-|Modul1|9|3"};
-        QTest::newRow("a comment above the declaration decides")
-            << QStringList{"1:Modul1", "' Hilfsroutine\r\n"
-                                       "Sub Rechne()\r\n"
+        QTest::newRow("the declaration line decides, not the comments above it")
+            << QStringList{"1:Modul1", "Option Explicit\r\n"
+                                       "\r\n"
+                                       "' Hilfsroutine, ruft keine Function auf\r\n"
+                                       "Private Sub Rechne()\r\n"
                                        "End Sub\r\n"
                                        "' Diese sub liefert den Wert\r\n"
-                                       "Property Get Wert()\r\n"
-                                       "End Property"}
-            << QStringList{"Rechne|-|Modul1|1|3", "Wert|Sub|Modul1|4|3"};
-        QTest::newRow("blank and one-character lines are skipped")
+                                       "Public Property Get Wert() ' wie eine Function\r\n"
+                                       "End Property\r\n"
+                                       "Rem Kurzform\r\n"
+                                       "Static Function Kurz(): Kurz = 1: End Function\r\n"
+                                       "Private\tSub Letzte(): End Sub"}
+            << QStringList{"Rechne|Sub|Modul1|2|4", "Wert|-|Modul1|6|3", "Kurz|Function|Modul1|9|2",
+                           "Letzte|Sub|Modul1|11|1"};
+        QTest::newRow("blank and one-character lines above the declaration")
             << QStringList{"1:Modul1", "Dim x\r\n"
                                        "\r\n"
                                        "   \t\r\n"

@@ -96,7 +96,7 @@ private slots:
         for (int row = 0; row < list.rows(); ++row)
             rows << list.rowTexts(row).join(QLatin1Char('|'));
         QCOMPARE(rows, (QStringList{"Summe|Function|Modul1|2|4", "Hallo|Sub|Modul1|6|4",
-                                    "Hilfe|-|Modul1|10|3", "Letzte|Function|Modul1|13|2"}));
+                                    "Hilfe|Sub|Modul1|10|3", "Letzte|Function|Modul1|13|2"}));
         QCOMPARE(ctx.steps, 4);
         // A file LibreOffice wrote carries no VBIDE reference: the report adds it in memory.
         QCOMPARE(

@@ -51,6 +51,12 @@ QString columnLetters(int column) {
 }
 
 QString absoluteAddress(const CellBlock& block) {
+    // Whole rows and whole columns are written as Excel writes them: "$1:$65536", "$B:$C".
+    if (block.firstColumn == 1 && block.lastColumn == kMaxColumns)
+        return QStringLiteral("$%1:$%2").arg(block.firstRow).arg(block.lastRow);
+    if (block.firstRow == 1 && block.lastRow == kMaxRows)
+        return QStringLiteral("$%1:$%2").arg(columnLetters(block.firstColumn),
+                                             columnLetters(block.lastColumn));
     const auto cell = [](int row, int column) {
         return QStringLiteral("$%1$%2").arg(columnLetters(column)).arg(row);
     };

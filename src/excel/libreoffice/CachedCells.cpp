@@ -2,6 +2,7 @@
 #include "CellFormats.h"
 #include "Document.h"
 #include "ExcelErrors.h"
+#include "LostFunctionNames.h"
 #include "Session.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -45,7 +46,7 @@ class CachedCells : public SheetCells {
 public:
     CachedCells(Document& document, int sheet)
         : m_document(document), m_sheetIndex(sheet),
-          m_facts(document.sheetFact(document.sheetName(sheet))) {
+          m_facts(document.facts(), document.sheetFact(document.sheetName(sheet))) {
         m_sheet = document.sheet(sheet);
         const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
         const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
@@ -68,6 +69,8 @@ public:
         if (!content.startsWith(QLatin1Char('=')))
             return content;
         readExcelFormulas();
+        if (const QStringList* lost = m_facts.lostFunctions(row, column))
+            return withLostFunctionNames(m_excelFormulas[i], *lost);
         return m_excelFormulas[i];
     }
 
@@ -96,13 +99,26 @@ public:
             return QString();
         if (v.kind() == excel::Variant::Kind::Boolean)
             return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (const auto* fact = savedResult(row, column)) {
+            if (fact->kind == xlsfile::CellFact::CachedFormulaText)
+                return fact->text;
+            // A saved number LibreOffice computed otherwise: shown in the cell's format.
+            const excel::Variant& computed = m_values[indexOf(row, column)];
+            if (computed.kind() != excel::Variant::Kind::Double ||
+                computed.toDouble() != fact->number)
+                return m_numberFormats->formatted(format(row, column).key, fact->number);
+        }
         // What the cell displays depends on its format: ask LibreOffice for this one cell.
         const Reference<css::text::XText> cell(m_sheet->getCellByPosition(column - 1, row - 1),
                                                UNO_QUERY_THROW);
         return toQString(cell->getString());
     }
 
-    QString numberFormat(int row, int column) override { return format(row, column).code; }
+    QString numberFormat(int row, int column) override {
+        if (QString code = m_facts.formatCode(row, column); !code.isEmpty())
+            return code;
+        return format(row, column).code;
+    }
 
     std::optional<ValidationData> validation(int row, int column) override {
         readFormats();
@@ -128,6 +144,15 @@ private:
         if (!m_used.contains(row, column))
             return -1;
         return qsizetype(row - m_used.firstRow) * m_used.columns() + (column - m_used.firstColumn);
+    }
+
+    // The number or text Excel saved for the formula in this cell.
+    const xlsfile::CellFact* savedResult(int row, int column) {
+        const auto* fact = m_facts.find(row, column);
+        if (!fact || (fact->kind != xlsfile::CellFact::CachedFormulaNumber &&
+                      fact->kind != xlsfile::CellFact::CachedFormulaText))
+            return nullptr;
+        return isFormula(row, column) ? fact : nullptr;
     }
 
     bool isFormula(int row, int column) {
@@ -241,7 +266,7 @@ private:
         if (m_formatsRead)
             return;
         if (!m_numberFormats)
-            m_numberFormats.emplace(m_document.model());
+            m_numberFormats.emplace(m_document.model(), m_document.session().context());
         const auto wholeSheet =
             m_sheet->getCellRangeByPosition(0, 0, kMaxColumns - 1, kMaxRows - 1);
         const Reference<css::container::XIndexAccess> ranges =

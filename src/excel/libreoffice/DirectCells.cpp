@@ -1,6 +1,8 @@
 #include "CellFormats.h"
 #include "Document.h"
 #include "ExcelErrors.h"
+#include "LostFunctionNames.h"
+#include "Session.h"
 
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -19,8 +21,9 @@ class DirectCells : public SheetCells {
 public:
     DirectCells(Document& document, int sheet)
         : m_document(document), m_sheetIndex(sheet),
-          m_facts(document.sheetFact(document.sheetName(sheet))), m_sheet(document.sheet(sheet)),
-          m_numberFormats(document.model()) {}
+          m_facts(document.facts(), document.sheetFact(document.sheetName(sheet))),
+          m_sheet(document.sheet(sheet)),
+          m_numberFormats(document.model(), document.session().context()) {}
 
     CellBlock usedArea() override {
         const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
@@ -39,7 +42,11 @@ public:
         const QString content = toQString(cell->getFormula());
         if (cell->getType() != css::table::CellContentType_FORMULA)
             return content;
-        return m_document.formulaText().toExcel(content, m_sheetIndex, row - 1, column - 1);
+        const QString excel =
+            m_document.formulaText().toExcel(content, m_sheetIndex, row - 1, column - 1);
+        if (const QStringList* lost = m_facts.lostFunctions(row, column))
+            return withLostFunctionNames(excel, *lost);
+        return excel;
     }
 
     excel::Variant value(int row, int column) override {
@@ -76,11 +83,21 @@ public:
             return excelErrorText(v.errorCode());
         if (v.kind() == excel::Variant::Kind::Boolean)
             return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (const auto* fact = m_facts.find(row, column);
+            fact && cellAt(row, column)->getType() == css::table::CellContentType_FORMULA) {
+            if (fact->kind == xlsfile::CellFact::CachedFormulaText)
+                return fact->text;
+            if (fact->kind == xlsfile::CellFact::CachedFormulaNumber &&
+                cellAt(row, column)->getValue() != fact->number)
+                return m_numberFormats.formatted(formatKey(row, column), fact->number);
+        }
         return toQString(
             Reference<css::text::XText>(cellAt(row, column), UNO_QUERY_THROW)->getString());
     }
 
     QString numberFormat(int row, int column) override {
+        if (QString code = m_facts.formatCode(row, column); !code.isEmpty())
+            return code;
         return m_numberFormats.info(formatKey(row, column)).code;
     }
 

@@ -34,6 +34,9 @@ public:
     // Raises EngineLostError once the engine is gone.
     Session& session() const;
     const QString& name() const { return m_name; }
+    // The canonical path of the file it was opened from; empty for a blank workbook.
+    const QString& sourcePath() const { return m_sourcePath; }
+    void setSourcePath(const QString& path) { m_sourcePath = path; }
     const Reference<css::frame::XModel>& model() const;
     Reference<css::sheet::XSpreadsheetDocument> spreadsheet() const;
 
@@ -75,6 +78,7 @@ private:
     std::weak_ptr<Session> m_session;
     Reference<css::frame::XModel> m_model;
     QString m_name;
+    QString m_sourcePath;
     std::unique_ptr<QTemporaryDir> m_copyFolder;
     std::optional<xlsfile::XlsFacts> m_facts;
     std::map<QString, bool> m_veryHidden; // overrides of the file's state, by sheet name

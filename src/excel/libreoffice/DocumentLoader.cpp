@@ -64,6 +64,23 @@ Reference<css::frame::XModel> load(Session& session, const rtl::OUString& url,
 } // namespace
 
 std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
+    // As Excel: a file already open is not loaded again but becomes the active workbook; another
+    // file of the same name cannot be opened beside it.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (const auto& open : session.documents()) {
+        if (!canonical.isEmpty() && open->sourcePath() == canonical) {
+            session.setActiveDocument(open.get());
+            showIfVisible(session, *open);
+            return open;
+        }
+    }
+    for (const auto& open : session.documents()) {
+        if (open->name().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0)
+            throw excel::AutomationError(
+                QStringLiteral("Es ist bereits eine Arbeitsmappe mit dem Namen \"%1\" geöffnet.")
+                    .arg(open->name()));
+    }
+
     // The reader checks first: a missing, unreadable, encrypted, truncated or foreign file never
     // reaches LibreOffice.
     std::optional<xlsfile::XlsFacts> facts;
@@ -100,6 +117,7 @@ std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
     }
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
                                                std::move(folder), std::move(facts));
+    document->setSourcePath(canonical);
     session.addDocument(document);
     showIfVisible(session, *document);
     return document;

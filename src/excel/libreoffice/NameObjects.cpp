@@ -147,13 +147,31 @@ excel::Variant NameObject::refersToRange(excel::Args&) {
 excel::Variant NameObject::value(excel::Args&) {
     const auto range = namedRange(*m_document, m_entry);
     const QString content = toQString(range->getContent());
-    // A reference into a deleted sheet cannot be parsed; Excel shows it as "=#REF!$A$1".
-    if (content.contains(QLatin1String("#REF!")))
-        return QLatin1Char('=') +
-               QString(content).replace(QStringLiteral("$#REF!."), QStringLiteral("#REF!"));
     const auto at = range->getReferencePosition();
+    if (!content.contains(QLatin1String("$#REF!.")))
+        return QLatin1Char('=') +
+               m_document->formulaText().toExcel(content, at.Sheet, at.Row, at.Column);
+    // A reference into a deleted sheet ("$#REF!.$A$1") cannot be parsed. It is parsed as a
+    // reference into a sheet the content does not mention, whose name in the Excel text then
+    // becomes "#REF!", as Excel shows it ("=SUM(Daten!A1,#REF!$A$1)").
+    for (int i = 0; i < m_document->sheetCount(); ++i) {
+        const QString stand = m_document->sheetName(i);
+        if (content.contains(stand, Qt::CaseInsensitive))
+            continue;
+        QString quoted = stand;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        const QString parsed =
+            m_document->formulaText().toExcel(
+                QString(content).replace(QStringLiteral("$#REF!."),
+                                         QStringLiteral("$'%1'.").arg(quoted)),
+                at.Sheet, at.Row, at.Column);
+        return QLatin1Char('=') +
+               QString(parsed)
+                   .replace(QStringLiteral("'%1'!").arg(quoted), QStringLiteral("#REF!"))
+                   .replace(stand + QLatin1Char('!'), QStringLiteral("#REF!"));
+    }
     return QLatin1Char('=') +
-           m_document->formulaText().toExcel(content, at.Sheet, at.Row, at.Column);
+           QString(content).replace(QStringLiteral("$#REF!."), QStringLiteral("#REF!"));
 }
 
 } // namespace lo

@@ -135,13 +135,17 @@ excel::Variant SheetsObject::item(excel::Args& args) {
     const excel::Variant& index = requiredArg(args, 0);
     const std::vector<int> indices = members();
     if (index.kind() == excel::Variant::Kind::Text) {
-        // Looked up here: LibreOffice's own Sheets("unknown") drops the connection.
-        const int found = m_document->sheetIndex(index.toString());
-        if (found < 0 || std::find(indices.begin(), indices.end(), found) == indices.end())
+        // Looked up here: LibreOffice's own Sheets("unknown") drops the connection. A name
+        // compares ignoring case, as in Excel.
+        const QString name = index.toString();
+        const auto found = std::find_if(indices.begin(), indices.end(), [&](int i) {
+            return m_document->sheetName(i).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == indices.end())
             throw excel::AutomationError(
                 QStringLiteral("Index außerhalb des gültigen Bereichs: kein Blatt \"%1\"")
-                    .arg(index.toString()));
-        return sheetObject(m_document, found);
+                    .arg(name));
+        return sheetObject(m_document, *found);
     }
     const int i = collectionIndex(index, static_cast<int>(indices.size()));
     return sheetObject(m_document, indices[i - 1]);

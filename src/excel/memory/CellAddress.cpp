@@ -42,8 +42,11 @@ QString columnName(int column) {
 }
 
 QString addressOf(const Area& area) {
-    if (area.top == 1 && area.bottom == kMaxRow && area.left == 1 && area.right == kMaxColumn)
-        return QStringLiteral("$1:$%1").arg(kMaxRow);
+    // Whole rows and whole columns are written as Excel writes them: "$1:$65536", "$B:$C".
+    if (area.left == 1 && area.right == kMaxColumn)
+        return QStringLiteral("$%1:$%2").arg(area.top).arg(area.bottom);
+    if (area.top == 1 && area.bottom == kMaxRow)
+        return QStringLiteral("$%1:$%2").arg(columnName(area.left), columnName(area.right));
     auto cell = [](int row, int column) {
         return QStringLiteral("$%1$%2").arg(columnName(column)).arg(row);
     };

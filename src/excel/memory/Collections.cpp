@@ -44,7 +44,9 @@ Entries entriesOf(const Target& collection) {
     }
     if (isSheet(owner.kind)) {
         const QList<NodePtr> shapes = owner.lists.value(QStringLiteral("shapes"));
-        if (list == QLatin1String("shapes"))
+        // DrawingObjects are the shapes unless the description counts them itself.
+        if (list == QLatin1String("shapes") ||
+            (list == QLatin1String("drawingobjects") && !owner.counts.contains(list)))
             return {shapes};
         if (list == QLatin1String("seriescollection"))
             return {owner.lists.value(QStringLiteral("series"))};
@@ -81,7 +83,8 @@ Variant collectionItem(Ctx& ctx) {
     int index = 0;
     if (key.kind() == Variant::Kind::Text) {
         for (qsizetype i = 0; i < entries.nodes.size() && index == 0; ++i) {
-            if (entries.nodes[i]->text("name") == key.toString())
+            // Excel looks names up ignoring case.
+            if (entries.nodes[i]->text("name").compare(key.toString(), Qt::CaseInsensitive) == 0)
                 index = static_cast<int>(i) + 1;
         }
     } else if (!key.isMissing()) {

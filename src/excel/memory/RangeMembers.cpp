@@ -256,6 +256,7 @@ const MemberTable& rangeMembers() {
         {"NumberFormat", numberFormat},
         {"Validation", validation},
         {"Worksheet", worksheet},
+        {"Parent", worksheet},
         {"Select", select},
         {"Top", top},
         {"Left", left},

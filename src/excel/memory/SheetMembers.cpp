@@ -320,6 +320,7 @@ const MemberTable& shapeMembers() {
     static const MemberTable table = {
         {"Name", name},   {"Left", left},     {"Top", top},
         {"Width", width}, {"Height", height}, {"Select", selectShape},
+        {"BottomRightCell", bottomRightCell}, {"TopLeftCell", topLeftCell},
     };
     return table;
 }
@@ -329,8 +330,6 @@ const MemberTable& controlMembers() {
         MemberTable t = shapeMembers();
         t.push_back({"Caption", caption});
         t.push_back({"OnAction", onAction});
-        t.push_back({"BottomRightCell", bottomRightCell});
-        t.push_back({"TopLeftCell", topLeftCell});
         return t;
     }();
     return table;

@@ -6,6 +6,18 @@ namespace xlsfile {
 
 namespace recordType {
 constexpr quint16 Formula = 0x0006;
+constexpr quint16 Continue = 0x003C;
+constexpr quint16 Xf = 0x00E0;
+constexpr quint16 Format = 0x041E;
+constexpr quint16 String = 0x0207;
+constexpr quint16 LabelSst = 0x00FD;
+constexpr quint16 Blank = 0x0201;
+constexpr quint16 Number = 0x0203;
+constexpr quint16 Label = 0x0204;
+constexpr quint16 Rk = 0x027E;
+constexpr quint16 RString = 0x00D6;
+constexpr quint16 MulRk = 0x00BD;
+constexpr quint16 MulBlank = 0x00BE;
 constexpr quint16 Eof = 0x000A;
 constexpr quint16 Name = 0x0018;
 constexpr quint16 FilePass = 0x002F;

@@ -1,6 +1,7 @@
 #include "BiffRecords.h"
 #include "ByteReader.h"
 #include "CompoundFile.h"
+#include "FormatCodes.h"
 #include "SheetSubstream.h"
 #include "VbaProject.h"
 #include "WorkbookGlobals.h"
@@ -74,13 +75,15 @@ private:
 SheetFact sheetFact(QByteArrayView stream, const BoundSheet& sheet, const WorkbookGlobals& globals,
                     SubstreamRanges& walked) {
     SheetSubstream substream =
-        readSheetSubstream(stream, sheet.position, globals.biffVersion, globals.codePage);
+        readSheetSubstream(stream, sheet.position, globals.biffVersion, globals.codePage, globals.names);
     walked.add(sheet.position, sheet.position + substream.size);
     SheetFact fact = sheet.fact;
     if (fact.kind == SheetKind::Worksheet && substream.dialog)
         fact.kind = SheetKind::Dialog;
     fact.codeName = substream.codeName;
     fact.cells = std::move(substream.cells);
+    fact.cellXfs = std::move(substream.cellXfs);
+    fact.functionNames = std::move(substream.functionNames);
     return fact;
 }
 
@@ -117,6 +120,7 @@ XlsFacts readXlsFacts(const QByteArray& bytes) {
         facts.biffVersion = globals.biffVersion;
         facts.workbookCodeName = globals.codeName;
         facts.names = globals.names;
+        facts.xfFormats = xfFormatCodes(globals.xfFormatIndexes, globals.formats);
         SubstreamRanges walked;
         for (const BoundSheet& sheet : globals.sheets)
             facts.sheets.append(sheetFact(stream, sheet, globals, walked));

@@ -4,6 +4,7 @@
 #include "BiffStrings.h"
 
 #include <array>
+#include <QMap>
 
 namespace xlsfile {
 
@@ -59,8 +60,9 @@ NameFact readName(QByteArrayView data, int biffVersion, int codePage) {
     const quint16 flags = reader.u16();
     reader.skip(1); // keyboard shortcut
     const int length = reader.u8();
-    reader.skip(4); // formula size, reserved
     NameFact name;
+    name.hasFormula = reader.u16() != 0;
+    reader.skip(2); // reserved
     name.sheetScope = reader.u16();
     reader.skip(4); // menu, description, help and status text sizes
     name.hidden = flags & 0x01;
@@ -69,6 +71,14 @@ NameFact readName(QByteArrayView data, int biffVersion, int codePage) {
     const QString stored = readBiffChars(reader, length, biffVersion, codePage);
     name.name = name.builtin ? builtinName(stored) : stored;
     return name;
+}
+
+// FORMAT: the format's index and its code.
+void readFormat(QByteArrayView data, int biffVersion, int codePage, QMap<int, QString>& formats) {
+    ByteReader reader(data);
+    const int index = reader.u16();
+    formats.insert(index, biffVersion < 8 ? readShortBiffString(reader, biffVersion, codePage)
+                                          : readLongBiffString(reader, biffVersion, codePage));
 }
 
 } // namespace
@@ -96,6 +106,15 @@ WorkbookGlobals readWorkbookGlobals(QByteArrayView stream) {
         case recordType::Name:
             globals.names.append(readName(record.data, globals.biffVersion, globals.codePage));
             break;
+        case recordType::Format:
+            readFormat(record.data, globals.biffVersion, globals.codePage, globals.formats);
+            break;
+        case recordType::Xf: {
+            ByteReader data(record.data);
+            data.skip(2); // font
+            globals.xfFormatIndexes.append(data.u16());
+            break;
+        }
         case recordType::CodeName: {
             ByteReader data(record.data);
             globals.codeName = readLongBiffString(data, globals.biffVersion, globals.codePage);

@@ -3,6 +3,7 @@
 #include "XlsFacts.h"
 
 #include <QByteArrayView>
+#include <QMap>
 
 namespace xlsfile {
 
@@ -19,6 +20,8 @@ struct WorkbookGlobals {
     QString codeName;
     QList<BoundSheet> sheets;
     QList<NameFact> names;
+    QList<int> xfFormatIndexes;  // XF records in file order: each one's format index
+    QMap<int, QString> formats; // FORMAT records: code by format index
 };
 
 // Throws FormatError.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Facts about an .xls workbook that LibreOffice does not keep, read from the file itself.
 // Reads Excel 97-2003 (BIFF8, stream "Workbook") and Excel 5.0/95 (BIFF5/BIFF7, stream "Book")
@@ -13,16 +14,40 @@ namespace xlsfile {
 
 enum class SheetKind { Worksheet, Chart, Dialog, Macro, VBModule };
 
-// A cell whose kind LibreOffice blurs: an error or logical result cached for a formula
-// (LibreOffice may recalculate the one and shows the other as a number), or a logical or error
-// constant (LibreOffice turns a logical constant into the formula =TRUE()).
+// A cell whose kind or value LibreOffice blurs: the result Excel saved for a formula
+// (LibreOffice recalculates on loading and shows a logical result as a number), or a logical or
+// error constant (LibreOffice turns a logical constant into the formula =TRUE()).
 struct CellFact {
-    enum Kind { CachedFormulaError, LogicalConstant, ErrorConstant, CachedFormulaLogical };
+    enum Kind {
+        CachedFormulaError,
+        LogicalConstant,
+        ErrorConstant,
+        CachedFormulaLogical,
+        CachedFormulaNumber,
+        CachedFormulaText
+    };
     int row = 0;    // 1-based
     int column = 0; // 1-based
     Kind kind = CachedFormulaError;
     // error: 2000 + Excel's error byte, as CVErr numbers them (#DIV/0! 2007); logical: 0 or 1
     int value = 0;
+    double number = 0; // CachedFormulaNumber
+    QString text;      // CachedFormulaText: the STRING record after the formula, or empty
+};
+
+// A cell's XF index (the cell record's format), by 1-based row and column.
+struct CellXf {
+    int row = 0;
+    int column = 0;
+    int xf = 0;
+};
+
+// The names of the calls in a formula that the file stores only through a NAME record without a
+// formula and without function flags (an add-in or a missing function), in the formula's order.
+struct FormulaFunctionNames {
+    int row = 0;
+    int column = 0;
+    QStringList names;
 };
 
 struct SheetFact {
@@ -31,6 +56,8 @@ struct SheetFact {
     int visibility = 0; // 0 visible, 1 hidden, 2 very hidden
     QString codeName;
     QList<CellFact> cells; // in file order (row by row)
+    QList<CellXf> cellXfs; // every cell record, in file order
+    QList<FormulaFunctionNames> functionNames;
 };
 
 struct NameFact {
@@ -39,6 +66,7 @@ struct NameFact {
     int macroType;  // -4142 none, 1 function, 2 command, 3 not XLM (a VBA procedure)
     bool hidden;
     bool builtin;
+    bool hasFormula; // false for the name of an add-in or missing function
 };
 
 // As the VBA editor's References show them. Guid is "{0002E157-0000-0000-C000-000000000046}"
@@ -61,6 +89,9 @@ struct XlsFacts {
     QString workbookCodeName;
     QList<SheetFact> sheets; // tab order
     QList<NameFact> names;   // file order
+    // Excel's number format code of each XF record, by XF index; empty where the file gives none
+    // and Excel's built-in table (English, US) has none either.
+    QStringList xfFormats;
     bool hasVbaProject = false;
     QString vbaProblem; // why the VBA project could not be read (German); empty when it was
     QList<ReferenceFact> references;

@@ -456,7 +456,10 @@ void TestLoWorkbooks::names() {
     QCOMPARE(byName["Konstante"].get("Value").toString(), QStringLiteral("=5"));
     QVERIFY_THROWS_EXCEPTION(excel::AutomationError, byName["Konstante"].get("RefersToRange"));
     QVERIFY_THROWS_EXCEPTION(excel::AutomationError, byName["Kaputt"].get("RefersToRange"));
-    QVERIFY(byName["Kaputt"].get("Value").toString().contains("#REF!"));
+    // A reference into a deleted sheet as Excel shows it, the rest in Excel's syntax too.
+    QCOMPARE(byName["Kaputt"].get("Value").toString(), QStringLiteral("=#REF!$A$1"));
+    QCOMPARE(byName["Gemischt"].get("Value").toString(),
+             QStringLiteral("=SUM(Daten!$A$1,#REF!$A$1:$B$2)"));
     QCOMPARE(byName["Daten!Lokal"].get("RefersToRange").get("Address").toString(),
              QStringLiteral("$A$1"));
 }

@@ -56,7 +56,7 @@ private slots:
         row("Sheets.Count", "6");
         row("Sheets.Item(4).Name", "\"Diagramm1\"");
         row("Sheets.Item(\"Dialog1\").Name", "\"Dialog1\"");
-        row("Sheets.Item(\"tabelle1\")", "raises");
+        row("Sheets.Item(\"tabelle1\").Name", "\"Tabelle1\"");
         row("Sheets.Item(7)", "raises");
         row("Sheets.Item(0)", "raises");
         row("Worksheets.Count", "3");

@@ -33,15 +33,21 @@ QByteArray seed(const QString& name, const QByteArray& bytes,
 }
 
 QString describe(const QList<CellFact>& cells) {
-    static const char* kinds[] = {"CachedFormulaError", "LogicalConstant", "ErrorConstant",
-                                  "CachedFormulaLogical"};
+    static const char* kinds[] = {"CachedFormulaError",   "LogicalConstant",
+                                  "ErrorConstant",        "CachedFormulaLogical",
+                                  "CachedFormulaNumber",  "CachedFormulaText"};
     QStringList parts;
-    for (const CellFact& cell : cells)
+    for (const CellFact& cell : cells) {
+        QString value = QString::number(cell.value);
+        if (cell.kind == CellFact::CachedFormulaNumber)
+            value = QString::number(cell.number);
+        else if (cell.kind == CellFact::CachedFormulaText)
+            value = u'"' + cell.text + u'"';
         parts << QStringLiteral("R%1C%2 %3 %4")
                      .arg(cell.row)
                      .arg(cell.column)
-                     .arg(QLatin1String(kinds[cell.kind]))
-                     .arg(cell.value);
+                     .arg(QLatin1String(kinds[cell.kind]), value);
+    }
     return parts.join(QStringLiteral(", "));
 }
 
@@ -252,7 +258,29 @@ private slots:
                 << fixture::formulaWithError(3, 2, error.code)
                 << QStringLiteral("R3C2 CachedFormulaError %1").arg(error.value);
         QTest::newRow("numeric formula result")
-            << fixture::formulaWithNumber(1, 1, 4.5) << QString();
+            << fixture::formulaWithNumber(1, 1, 4.5) << QStringLiteral("R1C1 CachedFormulaNumber 4.5");
+        const QByteArray one = QByteArray::fromHex("1e0100");
+        QTest::newRow("string result in the STRING record after it")
+            << fixture::formula(2, 2, fixture::stringResult(), 0, one) +
+                   fixture::string(QStringLiteral("gespeichert"))
+            << QStringLiteral("R2C2 CachedFormulaText \"gespeichert\"");
+        QTest::newRow("wide string going on in CONTINUE records")
+            << fixture::formula(1, 1, fixture::stringResult(), 0, one) +
+                   fixture::string(QStringLiteral("Größe €"), 3) +
+                   fixture::continuedChars(QStringLiteral("ße")) +
+                   fixture::continuedChars(QStringLiteral(" €")) + fixture::number(2, 1, 1)
+            << QStringLiteral("R1C1 CachedFormulaText \"Größe €\"");
+        QTest::newRow("empty string result")
+            << fixture::formula(1, 1, fixture::emptyStringResult(), 0, one)
+            << QStringLiteral("R1C1 CachedFormulaText \"\"");
+        QTest::newRow("a STRING record without a string formula before it is no result")
+            << fixture::formulaWithNumber(1, 1, 2) + fixture::string(QStringLiteral("x"))
+            << QStringLiteral("R1C1 CachedFormulaNumber 2");
+        QTest::newRow("volatile formulas: Excel recalculates them on opening")
+            << fixture::formula(1, 1, fixture::stringResult(), 0x0001, one) +
+                   fixture::string(QStringLiteral("alt")) +
+                   fixture::formula(2, 1, QByteArray::fromHex("0000000000001040"), 0x0003, one)
+            << QString();
         QTest::newRow("logical formula results")
             << fixture::formulaWithBoolean(2, 1, true) + fixture::formulaWithBoolean(3, 4, false)
             << QStringLiteral("R2C1 CachedFormulaLogical 1, R3C4 CachedFormulaLogical 0");
@@ -277,6 +305,90 @@ private slots:
             seed(QStringLiteral("cells-") + QTest::currentDataTag(), fixture::xlsFile(workbook)));
         QTEST(describe(facts.sheets[0].cells), "cells");
         QCOMPARE(describe(facts.sheets[1].cells), QStringLiteral("R5C5 ErrorConstant 2001"));
+    }
+
+    // Number formats: each cell record's XF, each XF's FORMAT record or Excel's built-in code.
+    void numberFormats() {
+        Workbook workbook = oneSheet(fixture::blank(1, 1, 0) + fixture::blank(2, 1, 2) +
+                                     fixture::mulBlank(3, 2, {1, 3, 4}) +
+                                     fixture::formulaWithNumber(4, 1, 1));
+        workbook.globals = fixture::format(164, QStringLiteral("dd/mm/yyyy")) +
+                           fixture::format(14, QStringLiteral("dd.mm.yyyy")) + fixture::xf(0) +
+                           fixture::xf(164) + fixture::xf(14) + fixture::xf(20) + fixture::xf(30);
+        const XlsFacts facts =
+            readXlsFacts(seed(QStringLiteral("number-formats"), fixture::xlsFile(workbook)));
+        QCOMPARE(facts.xfFormats, (QStringList{"General", "dd/mm/yyyy", "dd.mm.yyyy", "h:mm", ""}));
+        QStringList xfs;
+        for (const CellXf& cell : facts.sheets[0].cellXfs)
+            xfs << QStringLiteral("R%1C%2 %3").arg(cell.row).arg(cell.column).arg(cell.xf);
+        QCOMPARE(xfs, (QStringList{"R1C1 0", "R2C1 2", "R3C2 1", "R3C3 3", "R3C4 4", "R4C1 15"}));
+    }
+
+    void biff5Formats() {
+        Workbook workbook;
+        workbook.biffVersion = 5;
+        workbook.globals = fixture::format(5, QStringLiteral("#,##0 \"DM\""), 5) +
+                           fixture::xf(5, 5) + fixture::xf(49, 5);
+        workbook.sheets = {{QStringLiteral("Tabelle1"), 0, 0, fixture::wsBool(false)}};
+        const XlsFacts facts = readXlsFacts(seed(
+            QStringLiteral("biff5-formats"),
+            fixture::compoundFile({{QStringLiteral("Book"), fixture::workbookStream(workbook)}})));
+        QCOMPARE(facts.xfFormats, (QStringList{"#,##0 \"DM\"", "@"}));
+    }
+
+    // Calls of functions the file keeps only as a NAME without formula: found through the operand
+    // stack, so that only a call's first argument counts.
+    void lostFunctionNames_data() {
+        QTest::addColumn<QByteArray>("tokens");
+        QTest::addColumn<QStringList>("names");
+        // NAME 1 "myfunc" (no formula, no flags), 2 "vbafunc" (a VBA function), 3 "Feld" (a
+        // formula), 4 "zweite" (no formula).
+        const QByteArray myfunc = QByteArray::fromHex("2301000000");
+        const QByteArray zweite = QByteArray::fromHex("2304000000");
+        const QByteArray b1 = QByteArray::fromHex("2400000100");
+        const QByteArray c1 = QByteArray::fromHex("2400000200");
+        auto call = [](int arguments) {
+            return QByteArray::fromHex("22") + char(arguments) + QByteArray::fromHex("ff00");
+        };
+        QTest::newRow("myfunc(B1,C1)") << myfunc + b1 + c1 + call(3) << QStringList{"myfunc"};
+        QTest::newRow("myfunc()") << myfunc + call(1) << QStringList{"myfunc"};
+        QTest::newRow("nested, in the formula's order: zweite(myfunc(B1),C1)")
+            << zweite + myfunc + b1 + call(2) + c1 + call(3)
+            << QStringList{"zweite", "myfunc"};
+        QTest::newRow("after a fixed call: ROUND(B1,0)+myfunc(C1)")
+            << b1 + QByteArray::fromHex("1e0000") + QByteArray::fromHex("211b00") + myfunc + c1 +
+                   call(2) + QByteArray::fromHex("03")
+            << QStringList{"myfunc"};
+        QTest::newRow("a VBA function keeps its name in LibreOffice")
+            << QByteArray::fromHex("2302000000") + b1 + call(2) << QStringList{};
+        QTest::newRow("a name with a formula")
+            << QByteArray::fromHex("2303000000") + b1 + call(2) << QStringList{};
+        QTest::newRow("the name as a later argument") << b1 + myfunc + call(2) << QStringList{};
+        QTest::newRow("the name as an operand") << myfunc + b1 + QByteArray::fromHex("03")
+                                                << QStringList{};
+        QTest::newRow("a fixed call of unknown arity gives up")
+            << QByteArray::fromHex("21fe01") + myfunc + c1 + call(2) << QStringList{};
+        QTest::newRow("cut off tokens") << myfunc + b1 + QByteArray::fromHex("22") << QStringList{};
+        QTest::newRow("too few operands") << myfunc + call(3) << QStringList{};
+    }
+    void lostFunctionNames() {
+        QFETCH(QByteArray, tokens);
+        Workbook workbook =
+            oneSheet(fixture::formula(1, 1, QByteArray::fromHex("0000000000000000"), 0, tokens));
+        workbook.names = fixture::functionName(QStringLiteral("myfunc"), 0) +
+                         fixture::functionName(QStringLiteral("vbafunc"), 0x000E) +
+                         fixture::name(QStringLiteral("Feld"), 0, 0) +
+                         fixture::functionName(QStringLiteral("zweite"), 0);
+        const XlsFacts facts = readXlsFacts(seed(
+            QStringLiteral("function-names-") + QTest::currentDataTag(), fixture::xlsFile(workbook)));
+        QCOMPARE(facts.names[0].hasFormula, false);
+        QCOMPARE(facts.names[2].hasFormula, true);
+        const QList<FormulaFunctionNames>& found = facts.sheets[0].functionNames;
+        QFETCH(QStringList, names);
+        QCOMPARE(found.isEmpty() ? QStringList() : found[0].names, names);
+        if (!found.isEmpty())
+            QCOMPARE(QStringLiteral("R%1C%2").arg(found[0].row).arg(found[0].column),
+                     QStringLiteral("R1C1"));
     }
 
     // Excel 5.0/95: stream "Book", byte strings in the workbook's code page, VB module sheets.

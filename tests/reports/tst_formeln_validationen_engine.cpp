@@ -143,11 +143,11 @@ private slots:
                      QLatin1String(cell.text));
         }
         // The format codes as the file stores them, not as LibreOffice spells them.
-        QCOMPARE(walk(getValidationenInfos, validationenColumns()),
-                 (QStringList{"Daten|$C$1|ValidateDecimal|0|dd/mm/yyyy",
-                              "Daten|$C$2|ValidateDecimal|0|hh:mm",
-                              "Daten|$C$3|ValidateDecimal|0|0.00",
-                              "Daten|$C$4|ValidateDecimal|0|General"}));
+        QCOMPARE(
+            walk(getValidationenInfos, validationenColumns()),
+            (QStringList{"Daten|$C$1|ValidateDecimal|0|dd/mm/yyyy",
+                         "Daten|$C$2|ValidateDecimal|0|hh:mm", "Daten|$C$3|ValidateDecimal|0|0.00",
+                         "Daten|$C$4|ValidateDecimal|0|General"}));
     }
 
     // A function the file keeps only as a name without flags (an add-in or a missing function):
@@ -156,8 +156,7 @@ private slots:
         open("Funktionen.xls");
         QCOMPARE(walk(getFormelnInfos, formelnColumns()),
                  (QStringList{"Daten|$A$1|=MYFUNC(B1,C1)|#VALUE!",
-                              "Daten|$A$2|=1+MYFUNC(B1,C1)*2|#VALUE!",
-                              "Daten|$A$3|=SUM(B1,C1)|"}));
+                              "Daten|$A$2|=1+MYFUNC(B1,C1)*2|#VALUE!", "Daten|$A$3|=SUM(B1,C1)|"}));
     }
 
     void locatesAFormula() {

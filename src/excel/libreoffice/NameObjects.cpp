@@ -160,11 +160,10 @@ excel::Variant NameObject::value(excel::Args&) {
             continue;
         QString quoted = stand;
         quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-        const QString parsed =
-            m_document->formulaText().toExcel(
-                QString(content).replace(QStringLiteral("$#REF!."),
-                                         QStringLiteral("$'%1'.").arg(quoted)),
-                at.Sheet, at.Row, at.Column);
+        const QString parsed = m_document->formulaText().toExcel(
+            QString(content).replace(QStringLiteral("$#REF!."),
+                                     QStringLiteral("$'%1'.").arg(quoted)),
+            at.Sheet, at.Row, at.Column);
         return QLatin1Char('=') +
                QString(parsed)
                    .replace(QStringLiteral("'%1'!").arg(quoted), QStringLiteral("#REF!"))

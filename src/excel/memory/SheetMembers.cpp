@@ -318,9 +318,14 @@ const MemberTable& seriesMembers() {
 
 const MemberTable& shapeMembers() {
     static const MemberTable table = {
-        {"Name", name},   {"Left", left},     {"Top", top},
-        {"Width", width}, {"Height", height}, {"Select", selectShape},
-        {"BottomRightCell", bottomRightCell}, {"TopLeftCell", topLeftCell},
+        {"Name", name},
+        {"Left", left},
+        {"Top", top},
+        {"Width", width},
+        {"Height", height},
+        {"Select", selectShape},
+        {"BottomRightCell", bottomRightCell},
+        {"TopLeftCell", topLeftCell},
     };
     return table;
 }

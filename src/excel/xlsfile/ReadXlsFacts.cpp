@@ -74,8 +74,8 @@ private:
 
 SheetFact sheetFact(QByteArrayView stream, const BoundSheet& sheet, const WorkbookGlobals& globals,
                     SubstreamRanges& walked) {
-    SheetSubstream substream =
-        readSheetSubstream(stream, sheet.position, globals.biffVersion, globals.codePage, globals.names);
+    SheetSubstream substream = readSheetSubstream(stream, sheet.position, globals.biffVersion,
+                                                  globals.codePage, globals.names);
     walked.add(sheet.position, sheet.position + substream.size);
     SheetFact fact = sheet.fact;
     if (fact.kind == SheetKind::Worksheet && substream.dialog)

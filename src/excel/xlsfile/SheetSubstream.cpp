@@ -127,7 +127,8 @@ public:
         const CellAddress at = readAddress(reader, m_sheet.cellXfs);
         const quint8 value = reader.u8();
         if (reader.u8() & 0x01)
-            m_sheet.cells.append({at.row, at.column, CellFact::ErrorConstant, errorValueBase + value});
+            m_sheet.cells.append(
+                {at.row, at.column, CellFact::ErrorConstant, errorValueBase + value});
         else
             m_sheet.cells.append({at.row, at.column, CellFact::LogicalConstant, value ? 1 : 0});
     }

@@ -20,7 +20,7 @@ struct WorkbookGlobals {
     QString codeName;
     QList<BoundSheet> sheets;
     QList<NameFact> names;
-    QList<int> xfFormatIndexes;  // XF records in file order: each one's format index
+    QList<int> xfFormatIndexes; // XF records in file order: each one's format index
     QMap<int, QString> formats; // FORMAT records: code by format index
 };
 

@@ -2,6 +2,7 @@
 // failures, addresses, counts), written once and asked of the in-memory engine and of LibreOffice
 // on a workbook made from the same description (contract.json). A second check makes sure the
 // table asks every member the reports use, so each of them is served by both engines.
+#include "AllgInfos.h"
 #include "AutomationError.h"
 #include "CellWalkProgress.h"
 #include "ChartsList.h"
@@ -14,9 +15,8 @@
 #include "NamenList.h"
 #include "RecordingContext.h"
 #include "ShapesList.h"
-#include "AllgInfos.h"
-#include "VBAList.h"
 #include "ValidationenList.h"
+#include "VBAList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,11 +257,10 @@ const Clause kContract[] = {
 
 // Collections every report counts on a worksheet: none of these in the contract's workbook.
 const char* const kCountedOnSheets[] = {
-    "Comments",   "CheckBoxes", "DropDowns",        "ListBoxes",   "Spinners",
-    "OptionButtons", "GroupBoxes", "GroupObjects", "Pictures",    "Arcs",
-    "Labels",     "TextBoxes",  "Lines",            "Rectangles",  "Hyperlinks",
-    "Scripts",    "SmartTags",  "CustomProperties", "ChartObjects", "Drawings",
-    "OLEObjects", "Ovals",      "QueryTables"};
+    "Comments",     "CheckBoxes",   "DropDowns",  "ListBoxes", "Spinners",   "OptionButtons",
+    "GroupBoxes",   "GroupObjects", "Pictures",   "Arcs",      "Labels",     "TextBoxes",
+    "Lines",        "Rectangles",   "Hyperlinks", "Scripts",   "SmartTags",  "CustomProperties",
+    "ChartObjects", "Drawings",     "OLEObjects", "Ovals",     "QueryTables"};
 
 // The member a call log entry names: "[Vertrag.xls]Daten!$C$1.Formula" → Formula,
 // "….CodeModule.ProcOfLine(3, 0)" → ProcOfLine, "….Visible = True" → Visible.
@@ -329,8 +328,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         for (const Clause& clause : kContract)
-            QTest::newRow(clause.path) << QString::fromUtf8(clause.path)
-                                       << QString::fromUtf8(clause.answer);
+            QTest::newRow(clause.path)
+                << QString::fromUtf8(clause.path) << QString::fromUtf8(clause.answer);
         for (const char* collection : kCountedOnSheets) {
             const QString path = QStringLiteral("Sheets.Item(1).%1.Count").arg(collection);
             QTest::newRow(qPrintable(path)) << path << QStringLiteral("0");

@@ -33,9 +33,9 @@ QByteArray seed(const QString& name, const QByteArray& bytes,
 }
 
 QString describe(const QList<CellFact>& cells) {
-    static const char* kinds[] = {"CachedFormulaError",   "LogicalConstant",
-                                  "ErrorConstant",        "CachedFormulaLogical",
-                                  "CachedFormulaNumber",  "CachedFormulaText"};
+    static const char* kinds[] = {"CachedFormulaError",  "LogicalConstant",
+                                  "ErrorConstant",       "CachedFormulaLogical",
+                                  "CachedFormulaNumber", "CachedFormulaText"};
     QStringList parts;
     for (const CellFact& cell : cells) {
         QString value = QString::number(cell.value);
@@ -257,8 +257,8 @@ private slots:
             QTest::newRow(error.tag)
                 << fixture::formulaWithError(3, 2, error.code)
                 << QStringLiteral("R3C2 CachedFormulaError %1").arg(error.value);
-        QTest::newRow("numeric formula result")
-            << fixture::formulaWithNumber(1, 1, 4.5) << QStringLiteral("R1C1 CachedFormulaNumber 4.5");
+        QTest::newRow("numeric formula result") << fixture::formulaWithNumber(1, 1, 4.5)
+                                                << QStringLiteral("R1C1 CachedFormulaNumber 4.5");
         const QByteArray one = QByteArray::fromHex("1e0100");
         QTest::newRow("string result in the STRING record after it")
             << fixture::formula(2, 2, fixture::stringResult(), 0, one) +
@@ -309,9 +309,9 @@ private slots:
 
     // Number formats: each cell record's XF, each XF's FORMAT record or Excel's built-in code.
     void numberFormats() {
-        Workbook workbook = oneSheet(fixture::blank(1, 1, 0) + fixture::blank(2, 1, 2) +
-                                     fixture::mulBlank(3, 2, {1, 3, 4}) +
-                                     fixture::formulaWithNumber(4, 1, 1));
+        Workbook workbook =
+            oneSheet(fixture::blank(1, 1, 0) + fixture::blank(2, 1, 2) +
+                     fixture::mulBlank(3, 2, {1, 3, 4}) + fixture::formulaWithNumber(4, 1, 1));
         workbook.globals = fixture::format(164, QStringLiteral("dd/mm/yyyy")) +
                            fixture::format(14, QStringLiteral("dd.mm.yyyy")) + fixture::xf(0) +
                            fixture::xf(164) + fixture::xf(14) + fixture::xf(20) + fixture::xf(30);
@@ -353,8 +353,7 @@ private slots:
         QTest::newRow("myfunc(B1,C1)") << myfunc + b1 + c1 + call(3) << QStringList{"myfunc"};
         QTest::newRow("myfunc()") << myfunc + call(1) << QStringList{"myfunc"};
         QTest::newRow("nested, in the formula's order: zweite(myfunc(B1),C1)")
-            << zweite + myfunc + b1 + call(2) + c1 + call(3)
-            << QStringList{"zweite", "myfunc"};
+            << zweite + myfunc + b1 + call(2) + c1 + call(3) << QStringList{"zweite", "myfunc"};
         QTest::newRow("after a fixed call: ROUND(B1,0)+myfunc(C1)")
             << b1 + QByteArray::fromHex("1e0000") + QByteArray::fromHex("211b00") + myfunc + c1 +
                    call(2) + QByteArray::fromHex("03")
@@ -364,8 +363,8 @@ private slots:
         QTest::newRow("a name with a formula")
             << QByteArray::fromHex("2303000000") + b1 + call(2) << QStringList{};
         QTest::newRow("the name as a later argument") << b1 + myfunc + call(2) << QStringList{};
-        QTest::newRow("the name as an operand") << myfunc + b1 + QByteArray::fromHex("03")
-                                                << QStringList{};
+        QTest::newRow("the name as an operand")
+            << myfunc + b1 + QByteArray::fromHex("03") << QStringList{};
         QTest::newRow("a fixed call of unknown arity gives up")
             << QByteArray::fromHex("21fe01") + myfunc + c1 + call(2) << QStringList{};
         QTest::newRow("cut off tokens") << myfunc + b1 + QByteArray::fromHex("22") << QStringList{};
@@ -379,8 +378,9 @@ private slots:
                          fixture::functionName(QStringLiteral("vbafunc"), 0x000E) +
                          fixture::name(QStringLiteral("Feld"), 0, 0) +
                          fixture::functionName(QStringLiteral("zweite"), 0);
-        const XlsFacts facts = readXlsFacts(seed(
-            QStringLiteral("function-names-") + QTest::currentDataTag(), fixture::xlsFile(workbook)));
+        const XlsFacts facts =
+            readXlsFacts(seed(QStringLiteral("function-names-") + QTest::currentDataTag(),
+                              fixture::xlsFile(workbook)));
         QCOMPARE(facts.names[0].hasFormula, false);
         QCOMPARE(facts.names[2].hasFormula, true);
         const QList<FormulaFunctionNames>& found = facts.sheets[0].functionNames;

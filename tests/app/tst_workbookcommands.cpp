@@ -343,12 +343,11 @@ private slots:
             << "" << false << 1
             << QStringList{"", "* - Exception: Index außerhalb des gültigen Bereichs"}
             << QStringList() << QStringList{"clear"};
-        // Letter case counts: the active sheet under another spelling is a sheet change.
+        // Letter case counts for the command: the active sheet under another spelling is a sheet
+        // change; the workbook then finds the sheet ignoring case, as Excel does.
         QTest::newRow("active sheet in lower case")
             << "tabelle1"
-            << "" << false << 1
-            << QStringList{"", "* - Exception: Index außerhalb des gültigen Bereichs"}
-            << QStringList() << QStringList{"clear"};
+            << "" << true << 2 << QStringList() << QStringList() << QStringList{"clear"};
     }
     void activateSheet() {
         QFETCH(QString, sheet);

@@ -17,6 +17,9 @@ public:
     virtual bool isAlive() const = 0;
     // Ends the engine at once, without asking it; used after it stopped answering and at exit.
     virtual void terminate() = 0;
+    // True when the engine should be replaced before the next workbook (it served many or grew
+    // large); only a batch over many workbooks asks.
+    virtual bool worn() const { return false; }
 };
 
 // Attaches to a running engine or starts one.

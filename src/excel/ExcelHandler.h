@@ -31,5 +31,7 @@ QString LastConnectError();
 QString LastOpenError();
 // False when the connected engine died or hung; the next ConnectExcel starts a new one.
 bool IsExcelAlive();
+// True when the connected engine should be replaced before the next workbook of a batch.
+bool IsExcelWorn();
 
 } // namespace ExcelHandler

@@ -21,6 +21,7 @@ public:
     Variant application() override;
     bool isAlive() const override;
     void terminate() override;
+    bool worn() const override;
 
     // Whether connect found an instance already listening at the pipe.
     bool attached() const;

@@ -25,6 +25,29 @@ bool asksForHelp(const QStringList& arguments) {
     return false;
 }
 
+// The inventory's numeric options and where each goes.
+struct LimitOption {
+    QLatin1String name;
+    std::optional<qint64> CommandLine::*field;
+    qint64 least; // smallest accepted value
+};
+
+const LimitOption kLimitOptions[] = {
+    {QLatin1String("--max-size"), &CommandLine::maxFileMegabytes, 1},
+    {QLatin1String("--engine-memory"), &CommandLine::engineMemoryMegabytes, 0},
+    {QLatin1String("--recycle-after"), &CommandLine::recycleAfterWorkbooks, 0},
+    {QLatin1String("--recycle-above"), &CommandLine::recycleAboveMegabytes, 0},
+};
+
+// A limit's value: a whole number from least to a million.
+std::optional<qint64> limitValue(const QString& text, qint64 least) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < least || value > 1000000 || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return value;
+}
+
 CommandLine parseInventory(const QStringList& arguments) {
     CommandLine result;
     result.mode = CommandLine::Mode::Inventory;
@@ -38,6 +61,32 @@ CommandLine parseInventory(const QStringList& arguments) {
         }
         if (argument == QLatin1String("--")) {
             optionsEnded = true;
+            continue;
+        }
+        const LimitOption* limit = nullptr;
+        for (const LimitOption& option : kLimitOptions) {
+            if (argument == option.name || argument.startsWith(option.name + QLatin1Char('=')))
+                limit = &option;
+        }
+        if (limit) {
+            QString text;
+            if (argument == limit->name) {
+                if (i + 1 == arguments.size())
+                    return invalid(QStringLiteral("Zu %1 fehlt die Zahl.").arg(limit->name));
+                text = arguments[++i];
+            } else {
+                text = argument.mid(limit->name.size() + 1);
+            }
+            if ((result.*limit->field).has_value())
+                return invalid(QStringLiteral("%1 ist mehrfach angegeben.").arg(limit->name));
+            result.*limit->field = limitValue(text, limit->least);
+            if (!(result.*limit->field).has_value()) {
+                return invalid(QStringLiteral("%1 braucht eine ganze Zahl von %2 bis 1000000, "
+                                              "nicht „%3“.")
+                                   .arg(limit->name)
+                                   .arg(limit->least)
+                                   .arg(text));
+            }
             continue;
         }
         QString folder;
@@ -143,8 +192,15 @@ QString helpText() {
         "Standardausgabe\n"
         "  mappenlupe inventory --csv ORDNER DATEI...\n"
         "                                    Inventar als CSV-Dateien in ORDNER\n"
+        "  Grenzen für inventory (ganze Zahlen):\n"
+        "    --max-size MB                   größere Dateien nicht lesen (Vorgabe 512)\n"
+        "    --engine-memory MB              Speichergrenze der Tabellenkalkulation (Vorgabe\n"
+        "                                    2048, 0: keine)\n"
+        "    --recycle-after N               sie nach N Arbeitsmappen neu starten (100, 0: nie)\n"
+        "    --recycle-above MB              sie neu starten, wenn sie mehr belegt (1024, 0: nie)\n"
         "  mappenlupe tokens FORMEL          Tokens einer Formel als JSON\n"
         "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
+        "                                    (FORMEL - liest die Formel von der Standardeingabe)\n"
         "  mappenlupe --help | --version\n"
         "\n"
         "inventory führt je Datei aus, was „&Öffnen“ im Fenster ausführt (allgemeiner Bericht,\n"

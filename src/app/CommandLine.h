@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,12 @@ struct CommandLine {
     Mode mode = Mode::Window;
     QStringList files;
     QString csvFolder; // inventory: empty for JSON on standard output
-    QString formula;
+    // inventory: limits given as options; unset ones keep the engine's defaults.
+    std::optional<qint64> maxFileMegabytes;       // --max-size MB
+    std::optional<qint64> engineMemoryMegabytes;  // --engine-memory MB (0: no limit)
+    std::optional<qint64> recycleAfterWorkbooks;  // --recycle-after N (0: never)
+    std::optional<qint64> recycleAboveMegabytes;  // --recycle-above MB (0: never)
+    QString formula;   // tokens: "-" for the text on standard input
     bool tree = false; // tokens: the "Token Tree" lines instead of JSON
     QString error;     // German, for standard error
 };

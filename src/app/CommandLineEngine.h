@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <QLockFile>
 #include <QTemporaryDir>
 
@@ -12,14 +11,18 @@ class EngineFactory;
 // The LibreOffice engine of a run without window: headless, on a pipe of this process alone, so
 // that it never attaches to the window's instance or to another run's. Its profile is kept
 // between runs (a new one costs a second start); a run beside another takes a temporary one,
-// since two instances cannot share a profile.
+// since two instances cannot share a profile. What killed runs left in the temp folder goes
+// first.
+struct CommandLine;
+
 class CommandLineEngine {
 public:
-    CommandLineEngine();
+    // The inventory's limit options go into the engine's options.
+    explicit CommandLineEngine(const CommandLine& commandLine);
     std::shared_ptr<excel::EngineFactory> factory() const { return m_factory; }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
-    std::optional<QTemporaryDir> m_temporaryProfile;
+    std::unique_ptr<QTemporaryDir> m_temporaryProfile;
     std::shared_ptr<excel::EngineFactory> m_factory;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandHost.h"
-#include "TerminalProgressDisplay.h"
+#include "ProgressDisplay.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@
 // to open is given, never asked; messages are kept for the caller to print.
 class CommandLineHost : public CommandHost {
 public:
-    explicit CommandLineHost(TerminalProgressDisplay& progress) : m_progress(progress) {}
+    explicit CommandLineHost(ProgressDisplay& progress) : m_progress(progress) {}
 
     // What the commands would have shown in a message box, in order.
     const QStringList& errors() const { return m_errors; }
@@ -26,7 +26,7 @@ public:
     void clearHighlight() override {}
 
 private:
-    TerminalProgressDisplay& m_progress;
+    ProgressDisplay& m_progress;
     TWorkbookState m_state = enNotLoaded;
     QStringList m_errors;
 };

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-int runCommandLine(const CommandLine& commandLine, QIODevice& out, QIODevice& err,
+int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out, QIODevice& err,
                    QIODevice* progressOutput) {
     switch (commandLine.mode) {
     case CommandLine::Mode::Help:
@@ -19,9 +19,7 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& out, QIODevice& er
         out.write(versionText().toUtf8());
         return kExitOk;
     case CommandLine::Mode::Tokens:
-        out.write(commandLine.tree ? tokenTreeText(commandLine.formula)
-                                   : tokensJson(commandLine.formula));
-        return kExitOk;
+        return runTokens(commandLine, in, out, err);
     case CommandLine::Mode::Inventory: {
         TerminalProgressDisplay progress(progressOutput);
         return runInventory(commandLine.files, commandLine.csvFolder, out, err, progress);
@@ -36,11 +34,14 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& out, QIODevice& er
 
 int runCommandLine(const CommandLine& commandLine) {
     // On the descriptors, past C's buffers: each file's element leaves as soon as it is done.
+    QFile in;
     QFile out;
     QFile err;
+    // A closed standard input reads as empty.
+    in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         !err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return kExitUsage;
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    return runCommandLine(commandLine, out, err, terminal ? &err : nullptr);
+    return runCommandLine(commandLine, in, out, err, terminal ? &err : nullptr);
 }

@@ -1,11 +1,10 @@
 #include "InventoryExport.h"
 
 #include "JsonText.h"
+#include "OutputFile.h"
 #include "ReportLists.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -61,11 +60,11 @@ QByteArray csvRecord(const QStringList& fields) {
 }
 
 bool isKept(const QString& path, const QStringList& keep) {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString target = canonicalPath(path);
     if (target.isEmpty())
         return false; // not there yet, so no workbook
     for (const QString& file : keep) {
-        if (QFileInfo(file).canonicalFilePath() == target)
+        if (canonicalPath(file) == target)
             return true;
     }
     return false;
@@ -79,13 +78,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, const QStringList& 
                        .arg(QDir::toNativeSeparators(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *failure = QStringLiteral("„%1“ konnte nicht geschrieben werden: %2")
-                       .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return writeOutputFile(path, bytes, failure);
 }
 
 } // namespace
@@ -157,7 +150,7 @@ QStringList csvFileNames(const QString& base, bool withError) {
 bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QString& base,
                    const QStringList& keep, QString* failure) {
     const QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) {
+    if (!makeFolder(folder)) {
         *failure = QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                        .arg(QDir::toNativeSeparators(folder));
         return false;
@@ -174,8 +167,8 @@ bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QStr
     if (!inventory.error.isEmpty())
         return writeFile(errorFile, inventory.error.toUtf8() + '\n', keep, failure);
     // An error file of an earlier export would speak of a failure that is gone.
-    if (QFileInfo::exists(errorFile) && !isKept(errorFile, keep))
-        QFile::remove(errorFile);
+    if (!isKept(errorFile, keep))
+        removeOutputFile(errorFile);
     return true;
 }
 

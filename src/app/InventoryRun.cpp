@@ -5,7 +5,11 @@
 #include "CommandLine.h"
 #include "CommandLineHost.h"
 #include "ExcelHandler.h"
+#include "InterruptSignals.h"
+#include "InterruptibleProgress.h"
 #include "InventoryExport.h"
+#include "OutputFile.h"
+#include "TerminalProgressDisplay.h"
 #include "WorkbookCommands.h"
 
 #include <QDir>
@@ -24,12 +28,18 @@ struct Outcome {
     bool noEngine = false;
 };
 
-QString openFailure() {
+// Why the engine was lost, when it said so (out of memory, hung, died).
+QString engineLost(const WorkbookCommands& commands) {
+    const QString& reason = commands.engineLossReason();
+    return reason.isEmpty() ? kEngineLost : kEngineLost + QStringLiteral(" Grund: ") + reason;
+}
+
+QString openFailure(const WorkbookCommands& commands) {
     const QString reason = ExcelHandler::LastOpenError();
     if (!reason.isEmpty())
         return reason;
     if (!ExcelHandler::IsExcelAlive())
-        return kEngineLost;
+        return engineLost(commands);
     return QStringLiteral("Die Tabellenkalkulation konnte keine Arbeitsmappe anlegen.");
 }
 
@@ -37,8 +47,9 @@ QString openFailure() {
 // again whatever happened.
 Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const QString& path) {
     commands.clearInfos();
-    // The engine of an earlier file may have died; the next file gets a new one.
-    if (!ExcelHandler::IsExcelAlive() && !commands.connectExcel()) {
+    // The engine of an earlier file may have died or be worn; the next file gets a new one.
+    if ((!ExcelHandler::IsExcelAlive() || ExcelHandler::IsExcelWorn()) &&
+        !commands.connectExcel()) {
         return {QStringLiteral("Die Tabellenkalkulation konnte nicht neu gestartet werden: ") +
                     ExcelHandler::LastConnectError(),
                 true};
@@ -46,12 +57,12 @@ Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const
     Outcome outcome;
     try {
         if (!commands.openFile(path)) {
-            outcome.error = openFailure();
+            outcome.error = openFailure(commands);
         } else if (!commands.run([&commands, &progress] {
                        runFormelnList(commands, progress, commands.lists().formeln);
                        runValidationenList(commands, progress, commands.lists().validationen);
                    })) {
-            outcome.error = kEngineLost;
+            outcome.error = engineLost(commands);
         }
     } catch (const excel::AutomationError& e) {
         // What the window's error box would say; the rows read so far stay.
@@ -81,15 +92,18 @@ void say(QIODevice& err, const QString& text) {
 
 int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& out, QIODevice& err,
                  TerminalProgressDisplay& progress) {
-    if (!csvFolder.isEmpty() && !QDir(csvFolder).mkpath(QStringLiteral("."))) {
+    if (!csvFolder.isEmpty() && !makeFolder(csvFolder)) {
         say(err, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                      .arg(QDir::toNativeSeparators(csvFolder)));
         return kExitUsage;
     }
 
-    CommandLineHost host(progress);
+    InterruptibleProgress interruptible(progress);
+    CommandLineHost host(interruptible);
     WorkbookCommands commands(host);
     if (!commands.connectExcel()) {
+        if (InterruptSignals::received())
+            return InterruptSignals::exitStatus();
         say(err, QStringLiteral("Die Tabellenkalkulation konnte nicht gestartet werden: ") +
                      ExcelHandler::LastConnectError());
         return kExitNoEngine;
@@ -105,15 +119,19 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
     if (array && csvFolder.isEmpty())
         out.write("[\n");
     int status = kExitOk;
+    int written = 0;
     QSet<QString> bases;
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    for (qsizetype i = 0; i < files.size() && !InterruptSignals::received(); ++i) {
         const QString& file = files[i];
         progress.setPrefix(array ? QStringLiteral("[%1/%2] %3")
                                        .arg(i + 1)
                                        .arg(files.size())
                                        .arg(QFileInfo(file).fileName())
                                  : QString());
-        const Outcome outcome = inventoryOf(commands, progress, keep[i]);
+        const Outcome outcome = inventoryOf(commands, interruptible, keep[i]);
+        // A workbook cut short by a signal is left out: what is written stays whole.
+        if (InterruptSignals::received())
+            break;
         if (!outcome.error.isEmpty()) {
             say(err, file + QStringLiteral(": ") + outcome.error);
             status = outcome.noEngine ? kExitNoEngine : qMax(status, int(kExitFileFailed));
@@ -122,8 +140,11 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
         const Inventory inventory{file, outcome.error, commands.protocol().lines(),
                                   commands.lists()};
         if (csvFolder.isEmpty()) {
+            if (written++ > 0)
+                out.write(",\n");
             out.write(inventoryJson(inventory, array ? 2 : 0));
-            out.write(array && i + 1 < files.size() ? ",\n" : "\n");
+            if (!array)
+                out.write("\n");
             continue;
         }
         QString failure;
@@ -133,7 +154,7 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
         }
     }
     if (array && csvFolder.isEmpty())
-        out.write("]\n");
+        out.write(written > 0 ? "\n]\n" : "]\n");
     commands.quitExcel();
-    return status;
+    return InterruptSignals::received() ? InterruptSignals::exitStatus() : status;
 }

@@ -11,6 +11,7 @@ class TerminalProgressDisplay;
 // run, and closed again. Writes JSON to out (one file an object, several an array in argument
 // order, each element written as soon as it is done) or, with a csvFolder, CSV files there; why a
 // file failed goes into its element and to err. Uses the engine ExcelHandler is set up with and
-// ends it. Answers the exit status.
+// ends it. Answers the exit status; after an InterruptSignals signal the workbook in hand is left
+// out, the output stays whole (valid JSON of the workbooks done) and the status is 128 + signal.
 int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& out, QIODevice& err,
                  TerminalProgressDisplay& progress);

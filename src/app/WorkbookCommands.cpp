@@ -32,6 +32,7 @@ bool isAbsent(const Variant& value) {
 WorkbookCommands::WorkbookCommands(CommandHost& host) : m_host(host) {}
 
 bool WorkbookCommands::connectExcel() {
+    m_engineLossReason.clear();
     m_lExcelInit = ExcelHandler::ConnectExcel();
     return m_lExcelInit;
 }
@@ -54,6 +55,7 @@ bool WorkbookCommands::run(const std::function<void()>& handler) {
 }
 
 void WorkbookCommands::engineLost(const QString& message) {
+    m_engineLossReason = message.simplified();
     m_protocol.exception(
         QStringLiteral("Die Verbindung zur Tabellenkalkulation ist abgebrochen: %1 Die "
                        "Arbeitsmappe ist nicht mehr geladen; beim nächsten Öffnen wird die "

@@ -41,6 +41,9 @@ public:
     bool run(const std::function<void()>& handler);
 
     ReportLists& lists() { return m_lists; }
+    // What the engine said when it was lost (died, hung, out of memory); empty while the engine
+    // connected last has not been lost.
+    const QString& engineLossReason() const { return m_engineLossReason; }
 
     // ReportContext
     excel::Variant application() const override;
@@ -64,6 +67,7 @@ private:
     ReportLists m_lists;
 
     bool m_lExcelInit = false;
+    QString m_engineLossReason;
     int m_iProgressCnt = 0;
     int m_iFortschrittsfaktor = 5;
 };

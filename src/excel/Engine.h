@@ -21,6 +21,9 @@ public:
     // What the user should know about this engine's answers (German lines for the protocol),
     // found at its start; empty when nothing.
     virtual QStringList notices() const { return {}; }
+    // True when the engine should be replaced before the next workbook (it served many or grew
+    // large); only a batch over many workbooks asks.
+    virtual bool worn() const { return false; }
 };
 
 // Attaches to a running engine or starts one.

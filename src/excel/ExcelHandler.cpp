@@ -113,4 +113,6 @@ QString LastOpenError() { return g_openError; }
 
 bool IsExcelAlive() { return g_engine && g_engine->isAlive(); }
 
+bool IsExcelWorn() { return g_engine && g_engine->worn(); }
+
 } // namespace ExcelHandler

@@ -33,5 +33,7 @@ QString LastOpenError();
 QStringList EngineNotices();
 // False when the connected engine died or hung; the next ConnectExcel starts a new one.
 bool IsExcelAlive();
+// True when the connected engine should be replaced before the next workbook of a batch.
+bool IsExcelWorn();
 
 } // namespace ExcelHandler

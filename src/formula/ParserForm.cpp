@@ -64,7 +64,7 @@ void TFrmParser::doParseFormel(const QString& i_sFormel) {
         m_sGridParse->setItem(r, 1, new QTableWidgetItem(row.type));
         m_sGridParse->setItem(r, 2, new QTableWidgetItem(row.subtype));
         m_sGridParse->setItem(r, 3, new QTableWidgetItem(row.value));
-        m_sGridParse->setItem(r, 4, new QTableWidgetItem(row.tree));
+        m_sGridParse->setItem(r, 4, new QTableWidgetItem(tokenTree(row)));
     }
 }
 

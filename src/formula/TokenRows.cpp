@@ -10,6 +10,10 @@ const QStringList& tokenRowHeaders() {
     return headers;
 }
 
+QString tokenTree(const TokenRow& row) {
+    return QStringLiteral("|") + QStringLiteral(" |").repeated(row.level) + row.value;
+}
+
 std::vector<TokenRow> tokenRows(const TExcelFormula& formula) {
     std::vector<TokenRow> rows;
     rows.reserve(formula.Tokens().size());
@@ -17,10 +21,8 @@ std::vector<TokenRow> tokenRows(const TExcelFormula& formula) {
     for (const auto& token : formula.Tokens()) {
         if (token.TokSubType() == enStop && level > 0)
             --level;
-        QString tree =
-            QStringLiteral("|") + QStringLiteral(" |").repeated(level) + token.TokValue();
         rows.push_back({static_cast<int>(rows.size()) + 1, token.GetTokenTypeString(),
-                        token.GetTokenSubTypeString(), token.TokValue(), std::move(tree)});
+                        token.GetTokenSubTypeString(), token.TokValue(), level});
         if (token.TokSubType() == enStart)
             ++level;
     }

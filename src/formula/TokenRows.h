@@ -12,8 +12,12 @@ struct TokenRow {
     QString type;
     QString subtype; // empty for enNothing
     QString value;
-    QString tree; // "|", " |" per nesting level, then the value
+    int level; // nesting depth of the token, for its tree line
 };
+
+// The "Token Tree" cell: "|", " |" per nesting level, then the value. Made when shown, so that a
+// deeply nested formula costs memory in its length, not in its length times its depth.
+QString tokenTree(const TokenRow& row);
 
 // "Index", "Type", "Subtype", "Token", "Token Tree".
 const QStringList& tokenRowHeaders();

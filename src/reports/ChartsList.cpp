@@ -19,12 +19,14 @@ QString asciiUpper(QString text) {
 }
 
 // The parent of a chart sheet is the workbook, which bears the file name; then the chart's own
-// name is the sheet name. A failure keeps what was read so far.
-QString sheetNameOf(const Variant& chart, const Variant& parent) {
+// name is the sheet name. The file name need not end in .xls, so the parent is also known as the
+// workbook by its name. A failure keeps what was read so far.
+QString sheetNameOf(const Variant& chart, const Variant& parent, const Variant& workbook) {
     QString sheetName;
     try {
         sheetName = parent.get(QStringLiteral("Name")).toString();
-        if (asciiUpper(sheetName).contains(QLatin1String(".XLS")))
+        if (asciiUpper(sheetName).contains(QLatin1String(".XLS")) ||
+            sheetName == workbook.get(QStringLiteral("Name")).toString())
             sheetName = chart.get(QStringLiteral("Name")).toString();
     } catch (const excel::AutomationError&) {
     }
@@ -65,8 +67,8 @@ ReportList::SortKey chartsSortKey(int order) {
 }
 
 void getChartsInfos(ReportContext& ctx, ReportList& list) {
-    const Variant charts =
-        ctx.application().get(QStringLiteral("ActiveWorkbook")).get(QStringLiteral("Charts"));
+    const Variant workbook = ctx.application().get(QStringLiteral("ActiveWorkbook"));
+    const Variant charts = workbook.get(QStringLiteral("Charts"));
     const int count = charts.get(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
         ctx.progressStep();
@@ -81,7 +83,7 @@ void getChartsInfos(ReportContext& ctx, ReportList& list) {
         const QString codeName = chart.get(QStringLiteral("CodeName")).toString();
         const int row = list.appendRow({codeName, title, ExcelHandler::ChartTypeName(chartType)});
         const Variant parent = chart.get(QStringLiteral("Parent"));
-        list.setText(row, ChartsCol::SheetName, sheetNameOf(chart, parent));
+        list.setText(row, ChartsCol::SheetName, sheetNameOf(chart, parent, workbook));
         list.setText(row, ChartsCol::Formeln, seriesFormulas(chart));
     }
 }

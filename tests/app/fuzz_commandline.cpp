@@ -1,6 +1,11 @@
 // Feeds arbitrary argument lists (the input split at NUL bytes, each part read as UTF-8) to the
-// command line reader and checks what every result must satisfy.
+// command line reader and checks what every result must satisfy. When the arguments ask for
+// "tokens -", the whole input is also the formula on standard input.
 #include "CommandLine.h"
+#include "TokenDump.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +25,28 @@ QStringList argumentsOf(const uint8_t* data, size_t size) {
     for (const QByteArray& part : bytes.split('\0'))
         arguments << QString::fromUtf8(part);
     return arguments;
+}
+
+// "tokens -": a formula of any bytes gives JSON or tree lines without control characters, or a
+// usage error.
+void runTokensFromInput(const CommandLine& parsed, const uint8_t* data, size_t size) {
+    QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer in(&input);
+    QBuffer out;
+    QBuffer err;
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runTokens(parsed, in, out, err);
+    require(status == kExitOk || (status == kExitUsage && out.data().isEmpty()));
+    if (status != kExitOk)
+        return;
+    if (!parsed.tree) {
+        require(!QJsonDocument::fromJson(out.data()).isNull());
+        return;
+    }
+    for (const char c : out.data())
+        require(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f));
 }
 
 } // namespace
@@ -47,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case Mode::Tokens:
         require(!parsed.formula.isEmpty() && parsed.files.isEmpty());
         require(arguments.contains(parsed.formula));
+        if (parsed.formula == QLatin1String("-"))
+            runTokensFromInput(parsed, data, size);
         break;
     case Mode::Help:
     case Mode::Version:
@@ -55,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     require(parsed.csvFolder.isEmpty() || parsed.mode == Mode::Inventory);
+    for (const auto& limit : {parsed.maxFileMegabytes, parsed.engineMemoryMegabytes,
+                              parsed.recycleAfterWorkbooks, parsed.recycleAboveMegabytes})
+        require(!limit || (parsed.mode == Mode::Inventory && *limit >= 0 && *limit <= 1000000));
     require(!parsed.tree || parsed.mode == Mode::Tokens);
     // Pure: the same arguments, the same answer.
     const CommandLine again = parseCommandLine(arguments);

@@ -103,6 +103,31 @@ private slots:
         QVERIFY(parsed.error.isEmpty());
     }
 
+    // Limits reach the run as given; unset ones stay unset (the engine's defaults apply).
+    void limits_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<qint64>>("limits"); // max size, memory, after, above; -1 unset
+        QTest::newRow("none") << QStringList{"inventory", "a.xls"}
+                              << QList<qint64>{-1, -1, -1, -1};
+        QTest::newRow("all, both spellings")
+            << QStringList{"inventory", "--max-size", "20", "--engine-memory=0", "a.xls",
+                           "--recycle-after", "5", "--recycle-above=900"}
+            << QList<qint64>{20, 0, 5, 900};
+    }
+    void limits() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<qint64>, limits);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, Mode::Inventory);
+        QCOMPARE(parsed.files, QStringList{"a.xls"});
+        const std::optional<qint64> given[] = {parsed.maxFileMegabytes,
+                                               parsed.engineMemoryMegabytes,
+                                               parsed.recycleAfterWorkbooks,
+                                               parsed.recycleAboveMegabytes};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(given[i].value_or(-1), limits[i]);
+    }
+
     void refuses_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -128,6 +153,20 @@ private slots:
             << QStringList{"inventory", "--csv=", "a.xls"} << "Zu --csv fehlt der Ordner.";
         QTest::newRow("csv twice") << QStringList{"inventory", "--csv", "a", "--csv", "b", "x.xls"}
                                    << "--csv ist mehrfach angegeben.";
+        QTest::newRow("size limit without number")
+            << QStringList{"inventory", "a.xls", "--max-size"} << "Zu --max-size fehlt die Zahl.";
+        QTest::newRow("size limit of zero")
+            << QStringList{"inventory", "--max-size=0", "a.xls"}
+            << "--max-size braucht eine ganze Zahl von 1 bis 1000000, nicht „0“.";
+        QTest::newRow("memory limit not a number")
+            << QStringList{"inventory", "--engine-memory", "viel", "a.xls"}
+            << "--engine-memory braucht eine ganze Zahl von 0 bis 1000000, nicht „viel“.";
+        QTest::newRow("negative recycling")
+            << QStringList{"inventory", "--recycle-after=-1", "a.xls"}
+            << "--recycle-after braucht eine ganze Zahl von 0 bis 1000000, nicht „-1“.";
+        QTest::newRow("limit twice")
+            << QStringList{"inventory", "--recycle-above=1", "--recycle-above=2", "a.xls"}
+            << "--recycle-above ist mehrfach angegeben.";
         QTest::newRow("unknown inventory option")
             << QStringList{"inventory", "--tree", "a.xls"} << "Unbekannte Option „--tree“.";
         QTest::newRow("an empty file name")

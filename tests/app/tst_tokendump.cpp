@@ -25,6 +25,16 @@ QByteArray tokenJson(const QStringList& tokens) {
     return out + "]\n";
 }
 
+QByteArray written(void (*writer)(const QString&, QIODevice&), const QString& formula) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writer(formula, buffer);
+    return buffer.data();
+}
+
+QByteArray tokensJson(const QString& formula) { return written(writeTokensJson, formula); }
+QByteArray tokenTreeText(const QString& formula) { return written(writeTokenTree, formula); }
+
 } // namespace
 
 class TestTokenDump : public QObject {
@@ -89,6 +99,9 @@ private slots:
                           "| | |3\n| | |,\n| | |4\n| |\n|\n");
         QTest::newRow("unbalanced") << "=SUM(1" << QByteArray("|SUM\n| |1\n");
         QTest::newRow("no tokens") << "=1" << QByteArray();
+        QTest::newRow("control characters never reach the terminal")
+            << QString("=\"a\x1b[2Jb\x7f\u0085\"&\"\tc\"")
+            << QByteArray("|a\\x1B[2Jb\\x7F\\x85\n|&\n|\\x09c\n");
     }
     void tree() {
         QFETCH(QString, formula);
@@ -98,40 +111,77 @@ private slots:
 
     void commands_data() {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Aufruf:\n")
-                              << QByteArray();
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("mappenlupe ")
-                                 << QByteArray();
-        QTest::newRow("tokens") << QStringList{"tokens", "=1+2"} << 0
+        QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0
+                              << QByteArray("Aufruf:\n") << QByteArray();
+        QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0
+                                 << QByteArray("mappenlupe ") << QByteArray();
+        QTest::newRow("tokens") << QStringList{"tokens", "=1+2"} << QByteArray() << 0
                                 << QByteArray("[\n  {\"type\": \"Operand\"") << QByteArray();
-        QTest::newRow("tree") << QStringList{"tokens", "--tree", "=1+2"} << 0
+        QTest::newRow("tree") << QStringList{"tokens", "--tree", "=1+2"} << QByteArray() << 0
                               << QByteArray("|1\n|+\n|2\n") << QByteArray();
+        QTest::newRow("formula from input")
+            << QStringList{"tokens", "--tree", "-"} << QByteArray("=1+2\n") << 0
+            << QByteArray("|1\n|+\n|2\n") << QByteArray();
+        QTest::newRow("input with CR LF, inner line breaks kept")
+            << QStringList{"tokens", "--tree", "-"} << QByteArray("=\"a\nb\"\r\n") << 0
+            << QByteArray("|a\\x0Ab\n") << QByteArray();
+        QTest::newRow("empty input") << QStringList{"tokens", "-"} << QByteArray("\n") << 2
+                                     << QByteArray()
+                                     << QByteArray("mappenlupe: Die Formel ist leer.");
+        QTest::newRow("input beyond the limit")
+            << QStringList{"tokens", "-"} << QByteArray("=") + QByteArray(kMaxFormulaInputBytes, '1')
+            << 2 << QByteArray() << QByteArray("mappenlupe: Die Formel ist länger als 16 MB.");
         QTest::newRow("wrong arguments")
-            << QStringList{"inventory"} << 2 << QByteArray()
+            << QStringList{"inventory"} << QByteArray() << 2 << QByteArray()
             << QString("mappenlupe: inventory braucht mindestens eine Datei. (Hilfe: mappenlupe "
                        "--help)\n")
                    .toUtf8();
-        QTest::newRow("empty formula") << QStringList{"tokens", ""} << 2 << QByteArray()
+        QTest::newRow("empty formula") << QStringList{"tokens", ""} << QByteArray() << 2
+                                       << QByteArray()
                                        << QByteArray("mappenlupe: Die Formel ist leer.");
     }
     void commands() {
         QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
         QFETCH(int, status);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
+        QBuffer inBuffer(&input);
         QBuffer outBuffer;
         QBuffer errBuffer;
+        inBuffer.open(QIODevice::ReadOnly);
         outBuffer.open(QIODevice::WriteOnly);
         errBuffer.open(QIODevice::WriteOnly);
-        QCOMPARE(runCommandLine(parseCommandLine(arguments), outBuffer, errBuffer, nullptr),
+        QCOMPARE(runCommandLine(parseCommandLine(arguments), inBuffer, outBuffer, errBuffer,
+                                nullptr),
                  status);
         QVERIFY2(outBuffer.data().startsWith(out), outBuffer.data().constData());
         QVERIFY2(errBuffer.data().startsWith(err), errBuffer.data().constData());
         QCOMPARE(outBuffer.data().isEmpty(), out.isEmpty());
         QCOMPARE(errBuffer.data().isEmpty(), err.isEmpty());
+    }
+
+    // Far beyond Excel's 64 levels and 8,192 characters: every token comes out, in order.
+    void deepAndLongFormulas() {
+        constexpr int kLevels = 16000;
+        const QString deep = "=" + QString(kLevels, '(') + "1" + QString(kLevels, ')');
+        const QList<QByteArray> json = tokensJson(deep).split('\n');
+        QCOMPARE(json.size(), 2 * kLevels + 4); // "[", tokens, "]", ""
+        QVERIFY(json[kLevels + 1].contains("\"value\": \"1\""));
+
+        const QString shallow = "=" + QString(2000, '(') + "1" + QString(2000, ')');
+        const QList<QByteArray> tree = tokenTreeText(shallow).split('\n');
+        QCOMPARE(tree[2000], "|" + QByteArray(" |").repeated(2000) + "1");
+
+        QString list = QStringLiteral("=SUM(1");
+        while (list.size() < 64 * 1024)
+            list += QStringLiteral(",A1");
+        list += ')';
+        QCOMPARE(tokensJson(list).count("\"Operand\""), (list.size() - 6) / 3 + 1);
     }
 };
 

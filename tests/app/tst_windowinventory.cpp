@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE(catcher.count, 1);
         QCOMPARE(catcher.title, "Fehler");
         QVERIFY2(catcher.text.startsWith("Der Export ist fehlgeschlagen.\n„" + folder +
-                                         "/Mappe.names.csv“ konnte nicht geschrieben werden"),
+                                         "/Mappe.names.csv“ ist keine gewöhnliche Datei"),
                  qPrintable(catcher.text));
         QCOMPARE(lamp(), "YELLOW");
     }

@@ -26,7 +26,7 @@ private slots:
         QFETCH(QStringList, expected);
         QStringList tree;
         for (const TokenRow& row : tokenRows(TExcelFormula(formula)))
-            tree << row.tree;
+            tree << tokenTree(row);
         QCOMPARE(tree, expected);
     }
 

@@ -56,7 +56,8 @@ private slots:
         QCOMPARE(ctx.steps, 3);
     }
 
-    // The chart sheet's own name stands in for a parent that bears the file name.
+    // The chart sheet's own name stands in for a parent that bears the file name, whether that
+    // ends in .xls or not.
     void sheetName_data() {
         QTest::addColumn<QByteArray>("workbookName");
         QTest::addColumn<QString>("sheetName");
@@ -64,10 +65,9 @@ private slots:
         QTest::newRow("upper case") << QByteArray("MAPPE1.XLS") << "Umsatz";
         QTest::newRow("mixed case") << QByteArray("mappe1.xLs") << "Umsatz";
         QTest::newRow(".xlsx contains .xls") << QByteArray("Mappe1.xlsx") << "Umsatz";
-        QTest::newRow("not saved yet") << QByteArray("Mappe1") << "Mappe1";
-        QTest::newRow("no dot") << QByteArray("xls-Mappe") << "xls-Mappe";
-        // Only ASCII letters are raised to upper case: a long s is not an S.
-        QTest::newRow("long s") << QByteArray("Mappe1.xl\xc5\xbf") << "Mappe1.xl\u017f";
+        QTest::newRow("not saved yet") << QByteArray("Mappe1") << "Umsatz";
+        QTest::newRow("no dot") << QByteArray("xls-Mappe") << "Umsatz";
+        QTest::newRow("long s") << QByteArray("Mappe1.xl\xc5\xbf") << "Umsatz";
     }
 
     void sheetName() {

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentWindow.h"
+#include "PrivateCopy.h"
 #include "Session.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -81,29 +82,20 @@ std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
                     .arg(open->name()));
     }
 
-    // The reader checks first: a missing, unreadable, encrypted, truncated or foreign file never
-    // reaches LibreOffice.
+    PrivateCopy copy = makePrivateCopy(path, session.options().maxFileBytes);
+    // The reader checks first: an encrypted, truncated or foreign file never reaches LibreOffice.
     std::optional<xlsfile::XlsFacts> facts;
     try {
-        facts = xlsfile::readXlsFactsFromFile(path);
+        facts = xlsfile::readXlsFacts(copy.bytes);
     } catch (const xlsfile::XlsFileError& e) {
         throw excel::AutomationError(e.message());
     }
+    copy.bytes.clear();
 
     const QString fileName = QFileInfo(path).fileName();
-    auto folder =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mappenlupe-XXXXXX"));
-    const QString copy = folder->filePath(fileName);
-    if (!folder->isValid() || !QFile::copy(path, copy)) {
-        throw excel::AutomationError(
-            QStringLiteral("Die Datei \"%1\" konnte nicht in einen privaten Ordner kopiert werden.")
-                .arg(fileName));
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-
     const Reference<css::task::XInteractionHandler> refuse = new RefusingInteractionHandler;
     const Reference<css::frame::XModel> model =
-        load(session, fileUrl(copy),
+        load(session, fileUrl(copy.path),
              sequenceOf(
                  {property("Hidden", Any(true)),
                   property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
@@ -116,7 +108,7 @@ std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
                 .arg(fileName));
     }
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
-                                               std::move(folder), std::move(facts));
+                                               std::move(copy.folder), std::move(facts));
     document->setSourcePath(canonical);
     session.addDocument(document);
     showIfVisible(session, *document);

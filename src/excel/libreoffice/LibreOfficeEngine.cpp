@@ -30,6 +30,10 @@ void LibreOfficeEngine::terminate() {
     m_session->terminate();
 }
 
+bool LibreOfficeEngine::worn() const {
+    return m_session->worn();
+}
+
 bool LibreOfficeEngine::attached() const {
     return m_session->attached();
 }

@@ -22,6 +22,7 @@ public:
     bool isAlive() const override;
     void terminate() override;
     QStringList notices() const override { return m_notices; }
+    bool worn() const override;
 
     // Whether connect found an instance already listening at the pipe.
     bool attached() const;

@@ -1,5 +1,7 @@
 #include "OfficeProcess.h"
 
+#include "RunFolders.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <QUrl>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +24,19 @@ namespace lo {
 
 namespace {
 
-std::vector<std::string> childEnvironment(bool headless) {
+// Spawned engines not yet reaped, for killAllSpawned(); a slot holds a pid or 0.
+constexpr int kSpawnedSlots = 16;
+std::atomic<pid_t> g_spawned[kSpawnedSlots];
+
+void remember(pid_t pid) {
+    for (auto& slot : g_spawned) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid))
+            return;
+    }
+}
+
+std::vector<std::string> childEnvironment(bool headless, const QString& tempFolder) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -29,12 +44,15 @@ std::vector<std::string> childEnvironment(bool headless) {
         // A fixed English locale gives Excel's English format codes ("General", "0.00") and
         // keeps file names in UTF-8; no session manager may restart or keep the instance.
         if (key == "LANG" || key == "LANGUAGE" || key.rfind("LC_", 0) == 0 ||
-            key == "SESSION_MANAGER" || key == "SAL_USE_VCLPLUGIN")
+            key == "SESSION_MANAGER" || key == "SAL_USE_VCLPLUGIN" || key == "TMPDIR")
             continue;
         env.push_back(entry);
     }
     env.push_back("LANG=C.UTF-8");
     env.push_back("LC_ALL=C.UTF-8");
+    // LibreOffice's temp files in a folder of ours, removed with the engine.
+    if (!tempFolder.isEmpty())
+        env.push_back("TMPDIR=" + QFile::encodeName(tempFolder).toStdString());
     if (!headless)
         env.push_back("SAL_USE_VCLPLUGIN=gen");
     return env;
@@ -54,6 +72,29 @@ OfficeProcess::~OfficeProcess() {
     // A child must not outlive its handle as a zombie.
     if (m_child && !m_exited)
         kill();
+}
+
+void OfficeProcess::killAllSpawned() {
+    for (auto& slot : g_spawned) {
+        const pid_t pid = slot.load();
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+    }
+}
+
+void OfficeProcess::forget() {
+    for (auto& slot : g_spawned) {
+        pid_t pid = m_pid;
+        slot.compare_exchange_strong(pid, 0);
+    }
+}
+
+qint64 OfficeProcess::residentBytes() const {
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(m_pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 std::unique_ptr<OfficeProcess> OfficeProcess::spawn(const Setup& setup, QString* errorMessage) {
@@ -76,7 +117,14 @@ std::unique_ptr<OfficeProcess> OfficeProcess::spawn(const Setup& setup, QString*
     };
     if (setup.headless)
         args.insert(args.begin() + 1, "--headless");
-    std::vector<std::string> env = childEnvironment(setup.headless);
+    auto tempFolder = makeRunFolder(QStringLiteral("lotemp"));
+    std::vector<std::string> env =
+        childEnvironment(setup.headless, tempFolder ? tempFolder->path() : QString());
+    rlimit memoryLimit{};
+    getrlimit(RLIMIT_DATA, &memoryLimit);
+    if (setup.memoryLimitBytes > 0 &&
+        (memoryLimit.rlim_max == RLIM_INFINITY || rlim_t(setup.memoryLimitBytes) < memoryLimit.rlim_max))
+        memoryLimit.rlim_cur = rlim_t(setup.memoryLimitBytes);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
 
@@ -102,10 +150,17 @@ std::unique_ptr<OfficeProcess> OfficeProcess::spawn(const Setup& setup, QString*
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // Its own process group: Ctrl+C at the terminal reaches the program, which ends the
+        // engine in order, instead of both at once.
+        setpgid(0, 0);
+        setrlimit(RLIMIT_DATA, &memoryLimit);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    return std::unique_ptr<OfficeProcess>(new OfficeProcess(pid, true));
+    remember(pid);
+    std::unique_ptr<OfficeProcess> process(new OfficeProcess(pid, true));
+    process->m_tempFolder = std::move(tempFolder);
+    return process;
 }
 
 std::unique_ptr<OfficeProcess> OfficeProcess::findListening(const QString& pipeName) {
@@ -136,9 +191,11 @@ bool OfficeProcess::hasExited(int* exitStatus) {
             int status = 0;
             const pid_t r = waitpid(m_pid, &status, WNOHANG);
             if (r == m_pid) {
+                forget();
                 m_exited = true;
                 m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             } else if (r < 0 && errno == ECHILD) {
+                forget();
                 m_exited = true;
                 m_exitStatus = -1;
             }
@@ -175,6 +232,7 @@ void OfficeProcess::kill() {
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
+        forget();
         m_exited = true;
         m_exitStatus = -1;
     } else {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <sys/types.h>
 
 namespace lo {
@@ -17,6 +18,7 @@ public:
         QString profileDir; // private user installation
         QString pipeName;
         bool headless = true;
+        qint64 memoryLimitBytes = 0; // the engine's data segment (RLIMIT_DATA); 0: none
     };
 
     ~OfficeProcess();
@@ -34,14 +36,23 @@ public:
     void signalKill() const;
     // SIGKILL and wait until it is gone.
     void kill();
+    // Resident memory now, in bytes (0 when unknown).
+    qint64 residentBytes() const;
+
+    // SIGKILL to every engine this process spawned and has not reaped; only async-signal-safe
+    // calls, for a signal handler.
+    static void killAllSpawned();
 
 private:
     OfficeProcess(pid_t pid, bool child) : m_pid(pid), m_child(child) {}
+    void forget();
 
     pid_t m_pid;
     bool m_child;
     bool m_exited = false;
     int m_exitStatus = 0;
+    // TMPDIR of a spawned engine: what LibreOffice leaves there goes with this object.
+    std::unique_ptr<QTemporaryDir> m_tempFolder;
 };
 
 } // namespace lo

@@ -27,6 +27,9 @@ namespace {
 
 const QString kDied = QStringLiteral("LibreOffice wurde unerwartet beendet.");
 const QString kHung = QStringLiteral("LibreOffice antwortet nicht mehr und wurde beendet.");
+const QString kOutOfMemory =
+    QStringLiteral("LibreOffice hat nicht genug Speicher bekommen (Grenze %1 MB) und wurde "
+                   "beendet.");
 constexpr int kFirstStartExit = 81;
 
 // The program's own UNO runtime. Made once and kept to the end of the process: remote references
@@ -153,7 +156,7 @@ std::shared_ptr<Session::Link> Session::openLink(QString* errorMessage) {
 
     if (!connection.is()) {
         OfficeProcess::Setup setup{m_options.program, m_options.profileDir, m_options.pipeName,
-                                   m_options.headless};
+                                   m_options.headless, m_options.memoryLimitBytes};
         recordOfficeVersion(m_options.program, m_options.profileDir);
         chooseGermanInterface(m_options.program, m_options.profileDir);
         link->process = OfficeProcess::spawn(setup, errorMessage);
@@ -223,12 +226,39 @@ void Session::lost() {
     throw excel::EngineLostError(hung ? kHung : kDied);
 }
 
+// After a failed allocation the instance is in no state to go on: it ends, the next workbook
+// gets a fresh one.
+void Session::outOfMemory() {
+    if (!m_ended) {
+        m_ended = true;
+        m_callDepth = 0;
+        killProcess();
+        releaseRemoteReferences();
+    }
+    throw excel::EngineLostError(kOutOfMemory.arg(m_options.memoryLimitBytes / (1024 * 1024)));
+}
+
+bool Session::isAllocationFailure(const QString& message) {
+    return message.contains(QLatin1String("bad_alloc")) ||
+           message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive);
+}
+
+bool Session::worn() const {
+    if (m_ended || !m_link || !m_link->process)
+        return false;
+    return (m_options.recycleAfterWorkbooks > 0 &&
+            m_workbooksOpened >= m_options.recycleAfterWorkbooks) ||
+           (m_options.recycleAboveBytes > 0 &&
+            m_link->process->residentBytes() > m_options.recycleAboveBytes);
+}
+
 void Session::heartbeat() {
     if (m_watchdog && m_callDepth > 0)
         m_watchdog->arm();
 }
 
 void Session::addDocument(std::shared_ptr<Document> document) {
+    ++m_workbooksOpened;
     m_active = document.get();
     m_documents.push_back(std::move(document));
 }

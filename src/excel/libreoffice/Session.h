@@ -39,9 +39,15 @@ public:
         } catch (const css::uno::Exception& e) {
             if (bridgeGone())
                 lost();
-            throw excel::AutomationError(unoMessage(e));
+            const QString message = unoMessage(e);
+            if (isAllocationFailure(message))
+                outOfMemory();
+            throw excel::AutomationError(message);
         }
     }
+    // True when the instance should be replaced before the next workbook: it served
+    // recycleAfterWorkbooks workbooks or grew above recycleAboveBytes.
+    bool worn() const;
     // Restarts the watchdog's countdown during long work made of many short calls.
     void heartbeat();
 
@@ -83,6 +89,8 @@ private:
     std::shared_ptr<Link> openLink(QString* errorMessage);
     bool bridgeGone() const;
     [[noreturn]] void lost();
+    [[noreturn]] void outOfMemory();
+    static bool isAllocationFailure(const QString& message);
     void releaseRemoteReferences();
     void killProcess();
 
@@ -97,6 +105,7 @@ private:
     std::vector<std::shared_ptr<Document>> m_documents;
     const Document* m_active = nullptr;
     int m_blankCount = 0;
+    int m_workbooksOpened = 0;
 };
 
 } // namespace lo

@@ -1,6 +1,7 @@
 #include "CompoundFile.h"
 
 #include "ByteReader.h"
+#include "GlibMessages.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -32,10 +33,13 @@ int childIndex(GsfInfile* storage, const QString& name) {
 CompoundFile::CompoundFile(QByteArrayView bytes) : m_unreadBytes(bytes.size()) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { gsf_init(); });
+    const GlibMessages complaints;
     m_input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
                                    gsf_off_t(bytes.size()), FALSE);
     m_root = m_input ? gsf_infile_msole_new(m_input, nullptr) : nullptr;
-    if (!m_root) {
+    if (!m_root || complaints.any()) {
+        if (m_root)
+            g_object_unref(m_root);
         if (m_input)
             g_object_unref(m_input);
         throw FormatError{QStringLiteral("der Aufbau der Verbunddatei ist fehlerhaft")};
@@ -48,6 +52,7 @@ CompoundFile::~CompoundFile() {
 }
 
 bool CompoundFile::hasStorage(const QStringList& path) const {
+    const GlibMessages complaints;
     GsfInput* entry = open(path);
     const bool found = entry && isStorage(entry);
     if (entry)
@@ -56,6 +61,7 @@ bool CompoundFile::hasStorage(const QStringList& path) const {
 }
 
 bool CompoundFile::hasStream(const QStringList& path) const {
+    const GlibMessages complaints;
     GsfInput* entry = open(path);
     const bool found = entry && !isStorage(entry);
     if (entry)
@@ -64,6 +70,7 @@ bool CompoundFile::hasStream(const QStringList& path) const {
 }
 
 std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) {
+    const GlibMessages complaints;
     GsfInput* entry = open(path);
     if (!entry)
         return std::nullopt;
@@ -81,7 +88,7 @@ std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) {
     const bool read =
         size == 0 || gsf_input_read(entry, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
     g_object_unref(entry);
-    if (!read)
+    if (!read || complaints.any())
         throw FormatError{QStringLiteral("ein Datenstrom der Verbunddatei ist nicht lesbar")};
     return bytes;
 }

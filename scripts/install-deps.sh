@@ -12,6 +12,9 @@ packages=(
   # Metric twins of Arial, Times New Roman, Courier New, Calibri and Cambria: the engine measures
   # column widths, and so every horizontal position, with the font it finds for these.
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+  # The window's own font: without it apt lets Liberation satisfy fontconfig's need for a font,
+  # and the window, laid out for DejaVu Sans, gets a wider one.
+  fonts-dejavu-core
   xvfb xauth
   libspreadsheet-writeexcel-perl libole-storage-lite-perl
 )

@@ -4,7 +4,6 @@
 #include "ExcelHandler.h"
 #include "ParserForm.h"
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
-#include "CommandLineEngine.h"
 #include "LibreOfficeEngine.h"
 #endif
 
@@ -16,29 +15,6 @@
 #include <QTranslator>
 
 namespace {
-
-QStringList programArguments(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-// Without a window: the same commands and reports, on a headless engine of its own.
-int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
-#ifdef MAPPENLUPE_WITH_LIBREOFFICE
-    std::optional<CommandLineEngine> engine;
-    if (commandLine.mode == CommandLine::Mode::Inventory) {
-        engine.emplace();
-        ExcelHandler::SetEngineFactory(engine->factory());
-    }
-#endif
-    const int status = runCommandLine(commandLine);
-    ExcelHandler::SetEngineFactory(nullptr);
-    return status;
-}
 
 // Qt would end the program with an English message and a core dump.
 bool windowPossible() {

@@ -1,10 +1,16 @@
 #include "CommandLineMain.h"
 
 #include "CommandLine.h"
+#include "ExcelHandler.h"
 #include "InventoryRun.h"
 #include "TerminalProgressDisplay.h"
 #include "TokenDump.h"
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+#include "CommandLineEngine.h"
+#endif
 
+#include <optional>
+#include <QCoreApplication>
 #include <QFile>
 #include <stdexcept>
 #include <unistd.h>
@@ -43,4 +49,26 @@ int runCommandLine(const CommandLine& commandLine) {
         return kExitUsage;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     return runCommandLine(commandLine, out, err, terminal ? &err : nullptr);
+}
+
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    std::optional<CommandLineEngine> engine;
+    if (commandLine.mode == CommandLine::Mode::Inventory) {
+        engine.emplace();
+        ExcelHandler::SetEngineFactory(engine->factory());
+    }
+#endif
+    const int status = runCommandLine(commandLine);
+    ExcelHandler::SetEngineFactory(nullptr);
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +23,6 @@ struct CommandLine {
     QString formula;
     bool tree = false; // tokens: the "Token Tree" lines instead of JSON
     QString error;     // German, for standard error
-};
-
-// Exit statuses of the program run with a command.
-enum ExitStatus : int {
-    kExitOk = 0,
-    kExitFileFailed = 1, // a file could not be opened, read or written; the others were done
-    kExitUsage = 2,
-    kExitNoEngine = 3,
 };
 
 // arguments: without the program name.

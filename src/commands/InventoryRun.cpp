@@ -6,6 +6,7 @@
 #include "ExcelHandler.h"
 #include "ExitStatus.h"
 #include "InventoryExport.h"
+#include "ListDescriptions.h"
 #include "WorkbookCommands.h"
 
 #include <QDir>
@@ -48,8 +49,10 @@ Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const
         if (!commands.openFile(path)) {
             outcome.error = openFailure();
         } else if (!commands.run([&commands, &progress] {
-                       runFormelnList(commands, progress, commands.lists().formeln);
-                       runValidationenList(commands, progress, commands.lists().validationen);
+                       for (const ListDescription& list : listDescriptions()) {
+                           if (list.cellWalk)
+                               runCellList(list, commands, progress, commands.lists()[list.id]);
+                       }
                    })) {
             outcome.error = kEngineLost;
         }

@@ -1,5 +1,7 @@
 #include "NativeFileName.h"
 
+#include <QStringDecoder>
+
 namespace excel {
 
 namespace {
@@ -47,6 +49,12 @@ qsizetype validSequenceLength(const QByteArray& bytes, qsizetype i) {
     return length;
 }
 
+// A byte-order mark is part of the name, also where a run starts after an escaped byte.
+QString decodeValidRun(const char* begin, qsizetype length) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(begin, length));
+}
+
 } // namespace
 
 QString decodeFileName(const QByteArray& bytes) {
@@ -60,11 +68,11 @@ QString decodeFileName(const QByteArray& bytes) {
             i += length;
             continue;
         }
-        name += QString::fromUtf8(bytes.constData() + validStart, i - validStart);
+        name += decodeValidRun(bytes.constData() + validStart, i - validStart);
         name += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i])));
         validStart = ++i;
     }
-    name += QString::fromUtf8(bytes.constData() + validStart, bytes.size() - validStart);
+    name += decodeValidRun(bytes.constData() + validStart, bytes.size() - validStart);
     return name;
 }
 

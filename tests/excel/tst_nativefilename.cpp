@@ -30,6 +30,10 @@ private slots:
         QTest::newRow("above U+10FFFF")
             << QByteArray("\xf4\x90\x80\x80")
             << QString(QChar(0xDCF4)) + QChar(0xDC90) + QChar(0xDC80) + QChar(0xDC80);
+        QTest::newRow("byte-order mark at the start")
+            << QByteArray("\xef\xbb\xbf.xls") << QString(QChar(0xFEFF)) + ".xls";
+        QTest::newRow("byte-order mark after an escaped byte")
+            << QByteArray("\xff\xef\xbb\xbf") << QString(QChar(0xDCFF)) + QChar(0xFEFF);
     }
     void roundTrip() {
         QFETCH(QByteArray, bytes);

@@ -6,7 +6,7 @@
 #include "CellListRuns.h"
 #include "FlatWorkbook.h"
 #include "FormelnList.h"
-#include "ProgressDisplay.h"
+#include "DialogProgressDisplay.h"
 #include "ReportListView.h"
 
 #include <benchmark/benchmark.h>

@@ -2,13 +2,9 @@
 #include "CommandLine.h"
 #include "CommandLineMain.h"
 #include "ExcelHandler.h"
-#include "InterruptSignals.h"
-#include "NativeFileName.h"
 #include "ParserForm.h"
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
-#include "CommandLineEngine.h"
 #include "LibreOfficeEngine.h"
-#include "OfficeProcess.h"
 #include "RunFolders.h"
 #endif
 
@@ -20,41 +16,6 @@
 #include <QTranslator>
 
 namespace {
-
-QStringList programArguments(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << excel::decodeFileName(QByteArray(argv[i]));
-    return arguments;
-}
-
-// Ends the engines at once, from a signal handler; none without LibreOffice.
-void (*const kEndEnginesAtOnce)() =
-#ifdef MAPPENLUPE_WITH_LIBREOFFICE
-    lo::OfficeProcess::killAllSpawned;
-#else
-    nullptr;
-#endif
-
-// Without a window: the same commands and reports, on a headless engine of its own.
-int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
-#ifdef MAPPENLUPE_WITH_LIBREOFFICE
-    std::optional<CommandLineEngine> engine;
-    if (commandLine.mode == CommandLine::Mode::Inventory) {
-        engine.emplace(commandLine);
-        ExcelHandler::SetEngineFactory(engine->factory());
-    }
-#endif
-    // Only the inventory has anything to clean up; other commands end as the signal says.
-    std::optional<InterruptSignals> interrupts;
-    if (commandLine.mode == CommandLine::Mode::Inventory)
-        interrupts.emplace(kEndEnginesAtOnce);
-    const int status = runCommandLine(commandLine);
-    ExcelHandler::SetEngineFactory(nullptr);
-    return status;
-}
 
 // Qt would end the program with an English message and a core dump.
 bool windowPossible() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -27,14 +30,6 @@ struct CommandLine {
     QString formula;   // tokens: "-" for the text on standard input
     bool tree = false; // tokens: the "Token Tree" lines instead of JSON
     QString error;     // German, for standard error
-};
-
-// Exit statuses of the program run with a command.
-enum ExitStatus : int {
-    kExitOk = 0,
-    kExitFileFailed = 1, // a file could not be opened, read or written; the others were done
-    kExitUsage = 2,
-    kExitNoEngine = 3,
 };
 
 // arguments: without the program name.

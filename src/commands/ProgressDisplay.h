@@ -15,13 +15,3 @@ public:
     virtual void setDone(int done) = 0;
     virtual void end() = 0;
 };
-
-// The progress dialog behind the display calls.
-class DialogProgressDisplay final : public ProgressDisplay {
-public:
-    void start(const QString& title, const QString& subtitle, int maximum) override;
-    bool isRunning() const override;
-    void setSubtitle(const QString& subtitle) override;
-    void setDone(int done) override;
-    void end() override;
-};

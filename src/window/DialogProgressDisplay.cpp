@@ -1,4 +1,4 @@
-#include "ProgressDisplay.h"
+#include "DialogProgressDisplay.h"
 
 #include "Progress.h"
 

@@ -2,9 +2,9 @@
 
 #include "AutomationError.h"
 #include "CellListRuns.h"
-#include "CommandLine.h"
 #include "CommandLineHost.h"
 #include "ExcelHandler.h"
+#include "ExitStatus.h"
 #include "InterruptSignals.h"
 #include "InterruptibleProgress.h"
 #include "InventoryExport.h"

@@ -1,17 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
+#include "WorkbookState.h"
 
 class QAbstractButton;
 class QLabel;
-
-// The state of the workbook the program works on. It has no variable of its own: it lives in the
-// tool tip of the status button, which shows a lamp to match.
-enum TWorkbookState : quint8 {
-    enNotLoaded = 0, // "RED"
-    enLoaded = 1,    // "YELLOW": loaded, engine hidden
-    enShown = 2,     // "GREEN": shown, engine visible
-};
 
 // Stores the three lamp pictures whose pixmaps the status button shows. Until this has run,
 // writes are ignored and reads answer enNotLoaded.

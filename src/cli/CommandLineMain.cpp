@@ -1,10 +1,19 @@
 #include "CommandLineMain.h"
 
 #include "CommandLine.h"
+#include "ExcelHandler.h"
+#include "InterruptSignals.h"
 #include "InventoryRun.h"
+#include "NativeFileName.h"
 #include "TerminalProgressDisplay.h"
 #include "TokenDump.h"
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+#include "CommandLineEngine.h"
+#include "OfficeProcess.h"
+#endif
 
+#include <optional>
+#include <QCoreApplication>
 #include <QFile>
 #include <stdexcept>
 #include <unistd.h>
@@ -44,4 +53,42 @@ int runCommandLine(const CommandLine& commandLine) {
         return kExitUsage;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     return runCommandLine(commandLine, in, out, err, terminal ? &err : nullptr);
+}
+
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << excel::decodeFileName(QByteArray(argv[i]));
+    return arguments;
+}
+
+namespace {
+
+// Ends the engines at once, from a signal handler; none without LibreOffice.
+void (*const kEndEnginesAtOnce)() =
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    lo::OfficeProcess::killAllSpawned;
+#else
+    nullptr;
+#endif
+
+} // namespace
+
+int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    std::optional<CommandLineEngine> engine;
+    if (commandLine.mode == CommandLine::Mode::Inventory) {
+        engine.emplace(commandLine);
+        ExcelHandler::SetEngineFactory(engine->factory());
+    }
+#endif
+    // Only the inventory has anything to clean up; other commands end as the signal says.
+    std::optional<InterruptSignals> interrupts;
+    if (commandLine.mode == CommandLine::Mode::Inventory)
+        interrupts.emplace(kEndEnginesAtOnce);
+    const int status = runCommandLine(commandLine);
+    ExcelHandler::SetEngineFactory(nullptr);
+    return status;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common.h"
+#include "WorkbookState.h"
 
 #include <optional>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CommandHost.h"
+#include "DialogProgressDisplay.h"
 #include "ExportCommand.h"
-#include "ProgressDisplay.h"
 #include "WorkbookCommands.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // argument order; a broken, missing or half-read file carries its error while the others are
 // done; a lost engine is replaced for the next file; CSV files per file; the exit statuses; and
 // the user's files stay as they were.
-#include "CommandLine.h"
 #include "ExcelHandler.h"
+#include "ExitStatus.h"
 #include "InventoryChecks.h"
 #include "InventoryExport.h"
 #include "InventoryRun.h"

@@ -1,5 +1,5 @@
 #include "Progress.h"
-#include "ProgressDisplay.h"
+#include "DialogProgressDisplay.h"
 #include "RunGuard.h"
 
 #include <QLabel>

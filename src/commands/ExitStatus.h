@@ -1,0 +1,9 @@
+#pragma once
+
+// Exit statuses of the program run with a command.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFileFailed = 1, // a file could not be opened, read or written; the others were done
+    kExitUsage = 2,
+    kExitNoEngine = 3,
+};

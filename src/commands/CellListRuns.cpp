@@ -2,24 +2,19 @@
 
 #include "CellWalk.h"
 #include "CellWalkProgress.h"
-#include "FormelnList.h"
+#include "ListDescriptions.h"
 #include "ProgressDisplay.h"
 #include "ReportContext.h"
-#include "ValidationenList.h"
 
-namespace {
-
-using Walk = void (*)(ReportContext&, ReportList&, CellWalkProgress&);
-
-void runCellList(const QString& title, Walk walk, ReportContext& ctx, ProgressDisplay& display,
+void runCellList(const ListDescription& description, ReportContext& ctx, ProgressDisplay& display,
                  ReportList& list) {
     CellWalkProgress progress(cellsToVisit(ctx.application()),
                               [&display](int position) { display.setDone(position); });
-    display.start(title, QString(), progress.maximum());
+    display.start(description.runTitle, QString(), progress.maximum());
     try {
         progress.start();
         list.clear();
-        walk(ctx, list, progress);
+        description.cellWalk(ctx, list, progress);
     } catch (...) {
         display.end();
         throw;
@@ -27,13 +22,10 @@ void runCellList(const QString& title, Walk walk, ReportContext& ctx, ProgressDi
     display.end();
 }
 
-} // namespace
-
 void runFormelnList(ReportContext& ctx, ProgressDisplay& display, ReportList& list) {
-    runCellList(QStringLiteral("Alle Formeln ermitteln"), getFormelnInfos, ctx, display, list);
+    runCellList(listDescription(ListId::Formeln), ctx, display, list);
 }
 
 void runValidationenList(ReportContext& ctx, ProgressDisplay& display, ReportList& list) {
-    runCellList(QStringLiteral("Alle Validationen ermitteln"), getValidationenInfos, ctx, display,
-                list);
+    runCellList(listDescription(ListId::Validationen), ctx, display, list);
 }

@@ -84,21 +84,20 @@ bool writeFile(const QString& path, const QByteArray& bytes, const QStringList& 
 } // namespace
 
 const QStringList& exportedListNames() {
-    static const QStringList names = {
-        QStringLiteral("names"),       QStringLiteral("vba"),    QStringLiteral("controls"),
-        QStringLiteral("shapes"),      QStringLiteral("charts"), QStringLiteral("formulas"),
-        QStringLiteral("validations"),
-    };
+    static const QStringList names = [] {
+        QStringList keys;
+        for (const ListDescription& list : listDescriptions())
+            keys << list.exportKey;
+        return keys;
+    }();
     return names;
 }
 
 std::vector<std::pair<QString, const ReportList*>> exportedLists(const ReportLists& lists) {
-    const QStringList& names = exportedListNames();
-    return {
-        {names[0], &lists.namen},        {names[1], &lists.vbaNamen}, {names[2], &lists.controls},
-        {names[3], &lists.shapes},       {names[4], &lists.charts},   {names[5], &lists.formeln},
-        {names[6], &lists.validationen},
-    };
+    std::vector<std::pair<QString, const ReportList*>> named;
+    for (const ListDescription& list : listDescriptions())
+        named.emplace_back(list.exportKey, &lists[list.id]);
+    return named;
 }
 
 QByteArray inventoryJson(const Inventory& inventory, int indent) {

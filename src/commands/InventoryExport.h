@@ -18,10 +18,10 @@ struct Inventory {
     const ReportLists& lists;
 };
 
-// The names the exports give the seven lists, in tab order: "names", "vba", "controls", "shapes",
-// "charts", "formulas", "validations".
+// The names the exports give the lists, in tab order: their descriptions' export keys ("names",
+// "vba", "controls", "shapes", "charts", "formulas", "validations").
 const QStringList& exportedListNames();
-// The seven lists under those names.
+// The lists under those names.
 std::vector<std::pair<QString, const ReportList*>> exportedLists(const ReportLists& lists);
 
 // {"file", ["error",] "protocol": [lines], "lists": {name: {"columns": [captions], "rows":

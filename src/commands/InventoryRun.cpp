@@ -8,6 +8,7 @@
 #include "InterruptSignals.h"
 #include "InterruptibleProgress.h"
 #include "InventoryExport.h"
+#include "ListDescriptions.h"
 #include "OutputFile.h"
 #include "TerminalProgressDisplay.h"
 #include "WorkbookCommands.h"
@@ -59,8 +60,10 @@ Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const
         if (!commands.openFile(path)) {
             outcome.error = openFailure(commands);
         } else if (!commands.run([&commands, &progress] {
-                       runFormelnList(commands, progress, commands.lists().formeln);
-                       runValidationenList(commands, progress, commands.lists().validationen);
+                       for (const ListDescription& list : listDescriptions()) {
+                           if (list.cellWalk)
+                               runCellList(list, commands, progress, commands.lists()[list.id]);
+                       }
                    })) {
             outcome.error = engineLost(commands);
         }

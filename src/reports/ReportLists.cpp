@@ -1,24 +1,11 @@
 #include "ReportLists.h"
 
-#include "ChartsList.h"
-#include "ControlsList.h"
-#include "FormelnList.h"
-#include "NamenList.h"
-#include "ShapesList.h"
-#include "ValidationenList.h"
-#include "VBAList.h"
-
-ReportLists::ReportLists()
-    : namen(namenColumns()), vbaNamen(vbaColumns()), controls(controlsColumns()),
-      shapes(shapesColumns()), charts(chartsColumns()), formeln(formelnColumns()),
-      validationen(validationenColumns()) {}
+ReportLists::ReportLists() {
+    for (const ListDescription& description : listDescriptions())
+        m_lists.push_back(std::make_unique<ReportList>(description.columns()));
+}
 
 void ReportLists::clear() {
-    namen.clear();
-    vbaNamen.clear();
-    controls.clear();
-    shapes.clear();
-    charts.clear();
-    formeln.clear();
-    validationen.clear();
+    for (const auto& list : m_lists)
+        list->clear();
 }

@@ -1,25 +1,20 @@
 #include "AnalyzeFrm.h"
 
 #include "CellListRuns.h"
-#include "ChartsList.h"
 #include "Common.h"
-#include "ControlsList.h"
 #include "ExcelHandler.h"
 #include "FormelnList.h"
 #include "HandlerGuard.h"
 #include "HighlightOverlay.h"
 #include "InventoryExport.h"
 #include "LampPictures.h"
-#include "NamenList.h"
+#include "ListDescriptions.h"
 #include "ParserForm.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
 #include "ReportListView.h"
 #include "RunGuard.h"
 #include "ScreenHighlight.h"
-#include "ShapesList.h"
-#include "ValidationenList.h"
-#include "VBAList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +22,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -183,7 +179,8 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     PageControlMain = new QTabWidget(client);
     PageControlMain->setObjectName(QStringLiteral("PageControlMain"));
     PageControlMain->addTab(buildTabAllg(), QStringLiteral("Allg."));
-    buildListTabs();
+    for (const ListDescription& list : listDescriptions())
+        buildListTab(list);
 
     OpenDialogExcelDok = new QFileDialog(this);
     OpenDialogExcelDok->setObjectName(QStringLiteral("OpenDialogExcelDok"));
@@ -303,104 +300,46 @@ QWidget* TAnalyzeForm::buildTabAllg() {
     return page;
 }
 
-void TAnalyzeForm::buildListTabs() {
-    auto page = [] { return new QWidget; };
-    ReportLists& lists = m_commands.lists();
+// The widgets come in the designed order, which is also the order of the focus chain.
+void TAnalyzeForm::buildListTab(const ListDescription& d) {
+    auto* page = new QWidget;
+    ReportList& list = m_commands.lists()[d.id];
+    QPushButton* run = nullptr;
+    QWidget* buttons = nullptr;
+    if (d.cellWalk) {
+        run = makeLongRunButton(d.runTitle, d.window.runButton, page);
+        buttons = makeButtonColumn(run, makeLongRunWarning(d.window.runWarning, page));
+    }
+    RadioGroup* sort = makeSortGroup(d.window.sortGroup, d.sortOrders, page);
+    ReportListView* view = makeList(d.window.view, list, page);
+    QAction* parse = nullptr;
+    if (d.parseColumn >= 0) {
+        parse = new QAction(d.parseCaption, this);
+        parse->setObjectName(QLatin1String(d.window.parseAction));
+        makePopup(d.window.popupMenu, view, parse);
+    }
+    PageControlMain->addTab(makeListTab(page, d.window.tab,
+                                        makeTitle(d.title, d.window.title, page), buttons, sort,
+                                        view),
+                            d.tabCaption);
 
-    QWidget* namen = page();
-    rgrpNamenSort = makeSortGroup("rgrpNamenSort",
-                                  {QStringLiteral("nach Name"), QStringLiteral("nach Anzahl"),
-                                   QStringLiteral("nach Sheet + Name")},
-                                  namen);
-    ListViewNamen = makeList("ListViewNamen", lists.namen, namen);
-    PageControlMain->addTab(makeListTab(namen, "TabSheetNamen",
-                                        makeTitle(QStringLiteral("Namen"), "lblNamenTitel", namen),
-                                        nullptr, rgrpNamenSort, ListViewNamen),
-                            QStringLiteral("Namen"));
-
-    QWidget* vba = page();
-    rgrpSortVBA = makeSortGroup("rgrpSortVBA",
-                                {QStringLiteral("nach Name"), QStringLiteral("nach Typ + Name"),
-                                 QStringLiteral("nach Modul + Name")},
-                                vba);
-    ListViewVBANamen = makeList("ListViewVBANamen", lists.vbaNamen, vba);
-    PageControlMain->addTab(makeListTab(vba, "TabSheetVBA",
-                                        makeTitle(QStringLiteral("VBA-Makros"), "lblVBATitel", vba),
-                                        nullptr, rgrpSortVBA, ListViewVBANamen),
-                            QStringLiteral("VBA-Makros"));
-
-    QWidget* controls = page();
-    rgrpControlSort = makeSortGroup("rgrpControlSort",
-                                    {QStringLiteral("nach Sheet-Name + Adresse"),
-                                     QStringLiteral("nach Art + Sheet-Name + Adresse")},
-                                    controls);
-    ListViewControls = makeList("ListViewControls", lists.controls, controls);
-    PageControlMain->addTab(
-        makeListTab(controls, "TabSheetControls",
-                    makeTitle(QStringLiteral("Controls"), "lblControlsTitel", controls), nullptr,
-                    rgrpControlSort, ListViewControls),
-        QStringLiteral("Controls"));
-
-    QWidget* shapes = page();
-    rgrpSharpesSort =
-        makeSortGroup("rgrpSharpesSort",
-                      {QStringLiteral("nach Name"), QStringLiteral("nach Sheet + Name")}, shapes);
-    ListViewShapes = makeList("ListViewShapes", lists.shapes, shapes);
-    PageControlMain->addTab(
-        makeListTab(shapes, "TabSheetSharpes",
-                    makeTitle(QStringLiteral("Shapes"), "lblShapesTitel", shapes), nullptr,
-                    rgrpSharpesSort, ListViewShapes),
-        QStringLiteral("Sharpes"));
-
-    QWidget* charts = page();
-    rgrpChartsSort = makeSortGroup(
-        "rgrpChartsSort", {QStringLiteral("nach Code-Name"), QStringLiteral("nach Typ + Titel")},
-        charts);
-    ListViewCharts = makeList("ListViewCharts", lists.charts, charts);
-    menuItemParseFormelnByCharts = new QAction(QStringLiteral("Parse Formeln"), this);
-    menuItemParseFormelnByCharts->setObjectName(QStringLiteral("menuItemParseFormelnByCharts"));
-    popupMenuListViewCharts =
-        makePopup("popupMenuListViewCharts", ListViewCharts, menuItemParseFormelnByCharts);
-    PageControlMain->addTab(
-        makeListTab(charts, "TabSheetCharts",
-                    makeTitle(QStringLiteral("Charts"), "lblChartsTitel", charts), nullptr,
-                    rgrpChartsSort, ListViewCharts),
-        QStringLiteral("Charts"));
-
-    QWidget* formeln = page();
-    btnGetFormelList =
-        makeLongRunButton(QStringLiteral("Alle Formeln ermitteln"), "btnGetFormelList", formeln);
-    QWidget* formelnButtons =
-        makeButtonColumn(btnGetFormelList, makeLongRunWarning("lblFormelnWarnung", formeln));
-    rgrpFormelnSort = makeSortGroup(
-        "rgrpFormelnSort",
-        {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Formeln")}, formeln);
-    ListViewFormeln = makeList("ListViewFormeln", lists.formeln, formeln);
-    menuItemParseFormelByFormeln = new QAction(QStringLiteral("Parse Formel"), this);
-    menuItemParseFormelByFormeln->setObjectName(QStringLiteral("menuItemParseFormelByFormeln"));
-    popupMenuListViewFormeln =
-        makePopup("popupMenuListViewFormeln", ListViewFormeln, menuItemParseFormelByFormeln);
-    PageControlMain->addTab(
-        makeListTab(formeln, "TabSheetFormeln",
-                    makeTitle(QStringLiteral("Formeln"), "lblFormelnTitel", formeln),
-                    formelnButtons, rgrpFormelnSort, ListViewFormeln),
-        QStringLiteral("Formeln"));
-
-    QWidget* validationen = page();
-    btnGetValidationenList = makeLongRunButton(QStringLiteral("Alle Validationen ermitteln"),
-                                               "btnGetValidationenList", validationen);
-    QWidget* validationenButtons = makeButtonColumn(
-        btnGetValidationenList, makeLongRunWarning("lblValidationenWarnung", validationen));
-    rgrpValidationSort = makeSortGroup(
-        "rgrpValidationSort",
-        {QStringLiteral("nach Sheet-Name + Adresse"), QStringLiteral("nach Validationstyp + Ref.")},
-        validationen);
-    ListViewValidationen = makeList("ListViewValidationen", lists.validationen, validationen);
-    PageControlMain->addTab(
-        makeListTab(validationen, "TabSheetValidation",
-                    makeTitle(QStringLiteral("Validationen"), "lblValidationenTitel", validationen),
-                    validationenButtons, rgrpValidationSort, ListViewValidationen),
-        QStringLiteral("Validation"));
+    if (run) {
+        connect(run, &QPushButton::clicked, this,
+                command([this, &d, &list] { runCellList(d, m_commands, progress(), list); }));
+    }
+    if (d.locate) {
+        connect(view, &QAbstractItemView::doubleClicked, this, handler([this, &d, &list, view] {
+                    d.locate(m_commands, list, view->selectedRow());
+                }));
+    }
+    if (parse) {
+        connect(parse, &QAction::triggered, this, handler([this, &d, &list, view] {
+                    showParsed(m_parser, formulaToParse(m_commands, list, view->selectedRow(),
+                                                        d.parseColumn));
+                }));
+    }
+    connect(sort, &RadioGroup::itemClicked, this,
+            handler([&d, &list, sort] { list.sort(d.sortKey(sort->itemIndex())); }));
 }
 
 void TAnalyzeForm::connectSignals() {
@@ -410,56 +349,30 @@ void TAnalyzeForm::connectSignals() {
     connect(menuExportCsv, &QAction::triggered, this, command(&TAnalyzeForm::menuExportCsvClick));
     connect(menuEnde, &QAction::triggered, this, handler(&TAnalyzeForm::menuEndeClick));
     connect(btnShow, &QToolButton::clicked, this, command(&TAnalyzeForm::btnShowClick));
-    connect(btnGetFormelList, &QPushButton::clicked, this,
-            command(&TAnalyzeForm::btnGetFormelListClick));
-    connect(btnGetValidationenList, &QPushButton::clicked, this,
-            command(&TAnalyzeForm::btnGetValidationenListClick));
-
-    connect(ListViewNamen, &QAbstractItemView::doubleClicked, this,
-            handler(&TAnalyzeForm::ListViewNamenDblClick));
-    connect(ListViewShapes, &QAbstractItemView::doubleClicked, this,
-            handler(&TAnalyzeForm::ListViewShapesDblClick));
-    connect(ListViewControls, &QAbstractItemView::doubleClicked, this,
-            handler(&TAnalyzeForm::ListViewControlsDblClick));
-    connect(ListViewFormeln, &QAbstractItemView::doubleClicked, this,
-            handler(&TAnalyzeForm::ListViewFormelnDblClick));
-    connect(ListViewValidationen, &QAbstractItemView::doubleClicked, this,
-            handler(&TAnalyzeForm::ListViewValidationenDblClick));
-    connect(menuItemParseFormelByFormeln, &QAction::triggered, this,
-            handler(&TAnalyzeForm::menuItemParseFormelByFormelnClick));
-    connect(menuItemParseFormelnByCharts, &QAction::triggered, this,
-            handler(&TAnalyzeForm::menuItemParseFormelByChartsClick));
 
     connect(Timer, &QTimer::timeout, this, handler(&TAnalyzeForm::TimerTimer));
+}
 
-    connect(rgrpNamenSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpNamenSortClick));
-    connect(rgrpSortVBA, &RadioGroup::itemClicked, this, handler(&TAnalyzeForm::rgrpSortVBAClick));
-    connect(rgrpControlSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpControlSortClick));
-    connect(rgrpSharpesSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpSharpesSortClick));
-    connect(rgrpChartsSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpChartsSortClick));
-    connect(rgrpFormelnSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpFormelnSortClick));
-    connect(rgrpValidationSort, &RadioGroup::itemClicked, this,
-            handler(&TAnalyzeForm::rgrpValidationSortClick));
+std::function<void()> TAnalyzeForm::handler(std::function<void()> body) {
+    return [this, body] { runGuarded(this, [this, &body] { m_commands.run(body); }); };
 }
 
 std::function<void()> TAnalyzeForm::handler(Handler h) {
-    return
-        [this, h] { runGuarded(this, [this, h] { m_commands.run([this, h] { (this->*h)(); }); }); };
+    return handler([this, h] { (this->*h)(); });
 }
 
-std::function<void()> TAnalyzeForm::command(Handler h) {
-    return [this, h] {
+std::function<void()> TAnalyzeForm::command(std::function<void()> body) {
+    return [this, body] {
         if (RunBlocksCommands()) {
             QApplication::beep();
             return;
         }
-        runGuarded(this, [this, h] { m_commands.run([this, h] { (this->*h)(); }); });
+        runGuarded(this, [this, &body] { m_commands.run(body); });
     };
+}
+
+std::function<void()> TAnalyzeForm::command(Handler h) {
+    return command([this, h] { (this->*h)(); });
 }
 
 void TAnalyzeForm::protFehler(const QString& i_sText) {
@@ -549,34 +462,6 @@ void TAnalyzeForm::menuEndeClick() {
     close();
 }
 
-void TAnalyzeForm::rgrpNamenSortClick() {
-    ListViewNamen->list().sort(namenSortKey(rgrpNamenSort->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpSortVBAClick() {
-    ListViewVBANamen->list().sort(vbaSortKey(rgrpSortVBA->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpControlSortClick() {
-    ListViewControls->list().sort(controlsSortKey(rgrpControlSort->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpSharpesSortClick() {
-    ListViewShapes->list().sort(shapesSortKey(rgrpSharpesSort->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpChartsSortClick() {
-    ListViewCharts->list().sort(chartsSortKey(rgrpChartsSort->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpFormelnSortClick() {
-    ListViewFormeln->list().sort(formelnSortKey(rgrpFormelnSort->itemIndex()));
-}
-
-void TAnalyzeForm::rgrpValidationSortClick() {
-    ListViewValidationen->list().sort(validationenSortKey(rgrpValidationSort->itemIndex()));
-}
-
 void TAnalyzeForm::menuOpenClick() {
     m_commands.menuOpenClick();
 }
@@ -611,45 +496,6 @@ void TAnalyzeForm::exportLists(ExportFormat format) {
 
 void TAnalyzeForm::btnShowClick() {
     m_commands.btnShowClick();
-}
-
-void TAnalyzeForm::btnGetFormelListClick() {
-    runFormelnList(m_commands, progress(), m_commands.lists().formeln);
-}
-
-void TAnalyzeForm::btnGetValidationenListClick() {
-    runValidationenList(m_commands, progress(), m_commands.lists().validationen);
-}
-
-void TAnalyzeForm::ListViewNamenDblClick() {
-    locateNamen(m_commands, m_commands.lists().namen, ListViewNamen->selectedRow());
-}
-
-void TAnalyzeForm::ListViewShapesDblClick() {
-    locateShapes(m_commands, m_commands.lists().shapes, ListViewShapes->selectedRow());
-}
-
-void TAnalyzeForm::ListViewControlsDblClick() {
-    locateControls(m_commands, m_commands.lists().controls, ListViewControls->selectedRow());
-}
-
-void TAnalyzeForm::ListViewFormelnDblClick() {
-    locateFormeln(m_commands, m_commands.lists().formeln, ListViewFormeln->selectedRow());
-}
-
-void TAnalyzeForm::ListViewValidationenDblClick() {
-    locateValidationen(m_commands, m_commands.lists().validationen,
-                       ListViewValidationen->selectedRow());
-}
-
-void TAnalyzeForm::menuItemParseFormelByFormelnClick() {
-    showParsed(m_parser, formulaToParse(m_commands, m_commands.lists().formeln,
-                                        ListViewFormeln->selectedRow(), FormelnCol::Formel));
-}
-
-void TAnalyzeForm::menuItemParseFormelByChartsClick() {
-    showParsed(m_parser, formulaToParse(m_commands, m_commands.lists().charts,
-                                        ListViewCharts->selectedRow(), ChartsCol::Formeln));
 }
 
 void TAnalyzeForm::TimerTimer() {

@@ -13,17 +13,14 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
 class HighlightOverlay;
-class RadioGroup;
-class ReportListView;
 class ScreenHighlight;
 class TFrmParser;
+struct ListDescription;
 
 // The main window: the status button and file name strip, the protocol and the seven report
 // lists on eight tabs, and every command of the program. The commands themselves run in
@@ -71,14 +68,18 @@ private:
     void clearHighlight() override;
 
     // Every signal reaches its handler through one of these two.
+    std::function<void()> handler(std::function<void()> body);
     std::function<void()> handler(Handler h);
     // Also refused, with a beep, while a long run lets events through.
+    std::function<void()> command(std::function<void()> body);
     std::function<void()> command(Handler h);
 
     void buildMenu();
     void buildTopStrip(QWidget* client);
     QWidget* buildTabAllg();
-    void buildListTabs();
+    // A list's tab with its sort group, view, and where the description has them the long run's
+    // button, the double click's locate action and the pop-up entry for the parser window.
+    void buildListTab(const ListDescription& description);
     void connectSignals();
 
     void FormShow();
@@ -96,28 +97,9 @@ private:
     void openStartFile();
     void menuEndeClick();
     void btnShowClick();
-    void btnGetFormelListClick();
-    void btnGetValidationenListClick();
-
-    // Locate actions and the formula parser hand-over.
-    void ListViewNamenDblClick();
-    void ListViewShapesDblClick();
-    void ListViewControlsDblClick();
-    void ListViewFormelnDblClick();
-    void ListViewValidationenDblClick();
-    void menuItemParseFormelByFormelnClick();
-    void menuItemParseFormelByChartsClick();
 
     // The screen highlight's timer.
     void TimerTimer();
-
-    void rgrpNamenSortClick();
-    void rgrpSortVBAClick();
-    void rgrpControlSortClick();
-    void rgrpSharpesSortClick();
-    void rgrpChartsSortClick();
-    void rgrpFormelnSortClick();
-    void rgrpValidationSortClick();
 
     DialogProgressDisplay m_progress;
     WorkbookCommands m_commands{*this};
@@ -141,27 +123,6 @@ private:
 
     QLineEdit* txfPagePassword;
     QPlainTextEdit* txaProt;
-
-    RadioGroup* rgrpNamenSort;
-    ReportListView* ListViewNamen;
-    RadioGroup* rgrpSortVBA;
-    ReportListView* ListViewVBANamen;
-    RadioGroup* rgrpControlSort;
-    ReportListView* ListViewControls;
-    RadioGroup* rgrpSharpesSort;
-    ReportListView* ListViewShapes;
-    RadioGroup* rgrpChartsSort;
-    ReportListView* ListViewCharts;
-    QMenu* popupMenuListViewCharts;
-    QAction* menuItemParseFormelnByCharts;
-    QPushButton* btnGetFormelList;
-    RadioGroup* rgrpFormelnSort;
-    ReportListView* ListViewFormeln;
-    QMenu* popupMenuListViewFormeln;
-    QAction* menuItemParseFormelByFormeln;
-    QPushButton* btnGetValidationenList;
-    RadioGroup* rgrpValidationSort;
-    ReportListView* ListViewValidationen;
 
     QFileDialog* OpenDialogExcelDok;
     QTimer* Timer;

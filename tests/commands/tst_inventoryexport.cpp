@@ -45,7 +45,7 @@ private slots:
     void jsonKeepsEveryText() {
         QFETCH(QString, text);
         ReportLists lists;
-        lists.formeln.appendRow({text, QStringLiteral("$A$1"), text, QString()});
+        lists[ListId::Formeln].appendRow({text, QStringLiteral("$A$1"), text, QString()});
         const QByteArray json = inventoryJson({text, text, {text, text}, lists});
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
@@ -61,8 +61,8 @@ private slots:
     // their captions; one row a line; nesting indented.
     void jsonShape() {
         ReportLists lists;
-        lists.namen.appendRow({"Bereich", "Range", "12", "Tabelle1", "$B$2:$D$5"});
-        lists.namen.appendRow({"Zelle", "Range", "1", "Tabelle1", "$B$2"});
+        lists[ListId::Namen].appendRow({"Bereich", "Range", "12", "Tabelle1", "$B$2:$D$5"});
+        lists[ListId::Namen].appendRow({"Zelle", "Range", "1", "Tabelle1", "$B$2"});
         const QByteArray ok = inventoryJson({"Mappe.xls", "", {"Zeile"}, lists});
         QVERIFY(!ok.contains("\"error\""));
         QVERIFY(ok.startsWith("{\n  \"file\": \"Mappe.xls\",\n  \"protocol\": [\n    \"Zeile\"\n"
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(parsed["lists"].toObject().keys().size(), 7);
         QCOMPARE(parsed["lists"]["vba"]["rows"].toArray(), QJsonArray());
         QCOMPARE(parsed["lists"]["vba"]["columns"].toArray().size(),
-                 int(lists.vbaNamen.captions().size()));
+                 int(lists[ListId::Vba].captions().size()));
 
         const QByteArray failed = inventoryJson({"Mappe.xls", "kaputt", {}, lists}, 2);
         QVERIFY(failed.startsWith("  {\n    \"file\": \"Mappe.xls\",\n    \"error\": \"kaputt\",\n"
@@ -113,13 +113,13 @@ private slots:
 
     void csvOfAnEmptyListIsItsHeader() {
         ReportLists lists;
-        QCOMPARE(csvText(lists.formeln), QByteArray("Sheet-Name,Adresse,Formel,Error\r\n"));
+        QCOMPARE(csvText(lists[ListId::Formeln]), QByteArray("Sheet-Name,Adresse,Formel,Error\r\n"));
     }
 
     void writesTheCsvFiles() {
         QTemporaryDir dir;
         ReportLists lists;
-        lists.shapes.appendRow({"Rechteck 1", "Tabelle1", "12", "13", "100", "50"});
+        lists[ListId::Shapes].appendRow({"Rechteck 1", "Tabelle1", "12", "13", "100", "50"});
         const QString folder = dir.filePath("aus/tief");
         QString failure;
         QVERIFY(writeCsvFiles({"Mappe.xls", "", {"", "Zeile 1", "Zeile 2"}, lists}, folder, "Mappe",

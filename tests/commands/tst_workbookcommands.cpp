@@ -129,7 +129,7 @@ private slots:
         Fixture f(kMappeJson, application);
         f.bringTo(1);
         f.commands.protocol().append(QStringLiteral("vorher"));
-        f.commands.lists().formeln.appendRow({QStringLiteral("Tabelle1"), QStringLiteral("$A$1")});
+        f.commands.lists()[ListId::Formeln].appendRow({QStringLiteral("Tabelle1"), QStringLiteral("$A$1")});
         const QStringList protocolBefore = f.commands.protocol().lines();
         f.host.progressLog.clear();
         f.host.tabs.clear();
@@ -152,7 +152,7 @@ private slots:
             QCOMPARE(f.host.progressLog, progressOfWholeAnalysis());
             QCOMPARE(f.commands.protocol().lines().value(0), "Allgemeine Informationen:");
             QCOMPARE(f.commands.protocol().lines().value(2), "1. Sheet-Name: Blatt");
-            QCOMPARE(f.commands.lists().formeln.rows(), 0);
+            QCOMPARE(f.commands.lists()[ListId::Formeln].rows(), 0);
             QCOMPARE(f.application().get("ActiveWorkbook").get("Name").toString(), "Zweite.xls");
             QVERIFY(!f.application().get("Visible").toBool());
         } else {
@@ -160,7 +160,7 @@ private slots:
             QVERIFY(f.host.tabs.isEmpty());
             QVERIFY(f.host.progressLog.isEmpty());
             QCOMPARE(f.commands.protocol().lines(), protocolBefore);
-            QCOMPARE(f.commands.lists().formeln.rows(), 1);
+            QCOMPARE(f.commands.lists()[ListId::Formeln].rows(), 1);
         }
     }
 

@@ -72,8 +72,8 @@ private slots:
         QTRY_VERIFY(m_form->excelInit());
         m_form->commands().openFile(kPath);
         child<QPushButton>(*m_form, "btnGetFormelList")->click();
-        QCOMPARE(m_form->commands().lists().formeln.rows(), 1);
-        QCOMPARE(m_form->commands().lists().charts.rows(), 2);
+        QCOMPARE(m_form->commands().lists()[ListId::Formeln].rows(), 1);
+        QCOMPARE(m_form->commands().lists()[ListId::Charts].rows(), 2);
     }
 
     void cleanup() {

@@ -1,12 +1,12 @@
 #include "AnalyzeFrm.h"
 #include "ExcelHandler.h"
+#include "FileDialogAnswerer.h"
 #include "MemoryEngine.h"
 #include "MessageBoxCatcher.h"
 #include "Progress.h"
 #include "RunGuard.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -18,28 +18,6 @@
 // The window's menu, status button and frame driving the commands on the in-memory engine, with
 // the real open dialog.
 namespace {
-
-// Picks the given file in every open dialog that comes up.
-class FileDialogAnswerer : public QObject {
-public:
-    explicit FileDialogAnswerer(QString path) : m_path(std::move(path)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ++count;
-                // Typed, as a user would: selecting needs the dialog's file model to have
-                // caught up with the folder.
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(m_path);
-                static_cast<QDialog*>(dialog)->accept();
-            }
-        });
-        m_timer.start(5);
-    }
-    int count = 0;
-
-private:
-    QString m_path;
-    QTimer m_timer;
-};
 
 template <typename T> T* child(const QObject& form, const char* name) {
     return form.findChild<T*>(QLatin1String(name));

@@ -17,7 +17,7 @@ public:
     void progressStep() override {}
     Protocol& protocol() override { return m_protocol; }
     bool excelInit() const override { return true; }
-    int workbookState() const override { return 1; }
+    TWorkbookState workbookState() const override { return enLoaded; }
     bool activateSheet(const QString&) override { return true; }
     void highlightArea(int, int, int, int) override {}
 

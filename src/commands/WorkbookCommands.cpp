@@ -251,7 +251,7 @@ QString WorkbookCommands::pagePassword() const {
     return m_host.pagePassword();
 }
 
-int WorkbookCommands::workbookState() const {
+TWorkbookState WorkbookCommands::workbookState() const {
     return m_host.workbookState();
 }
 

@@ -51,7 +51,7 @@ public:
     void progressStep() override;
     Protocol& protocol() override { return m_protocol; }
     bool excelInit() const override { return m_lExcelInit; }
-    int workbookState() const override;
+    TWorkbookState workbookState() const override;
     bool activateSheet(const QString& sheetName) override;
     void highlightArea(int top, int left, int width, int height) override;
 

@@ -62,7 +62,7 @@ qint64 cellsToVisit(const Variant& application) {
 
 void locateListedCell(ReportContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
                       int addressColumn) {
-    if (!ctx.excelInit() || ctx.workbookState() != 2)
+    if (!ctx.excelInit() || ctx.workbookState() != enShown)
         return;
     if (selectedRow < 0 || selectedRow >= list.rows())
         return;

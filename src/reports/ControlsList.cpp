@@ -114,7 +114,7 @@ void getControlsInfos(ReportContext& ctx, ReportList& list) {
 }
 
 void locateControls(ReportContext& ctx, const ReportList& list, int selectedRow) {
-    if (!ctx.excelInit() || ctx.workbookState() != 2 || selectedRow < 0 ||
+    if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;
     const QString sheetName = list.text(selectedRow, ControlsCol::SheetName);

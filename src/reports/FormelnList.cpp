@@ -73,7 +73,7 @@ void locateFormeln(ReportContext& ctx, const ReportList& list, int selectedRow) 
 
 std::optional<QString> formulaToParse(const ReportContext& ctx, const ReportList& list,
                                       int selectedRow, int column) {
-    if (!ctx.excelInit() || (ctx.workbookState() != 1 && ctx.workbookState() != 2))
+    if (!ctx.excelInit() || (ctx.workbookState() != enLoaded && ctx.workbookState() != enShown))
         return std::nullopt;
     if (selectedRow < 0 || selectedRow >= list.rows())
         return std::nullopt;

@@ -119,7 +119,7 @@ void getNamenInfos(ReportContext& ctx, ReportList& list) {
 }
 
 void locateNamen(ReportContext& ctx, const ReportList& list, int selectedRow) {
-    if (!ctx.excelInit() || ctx.workbookState() != 2 || selectedRow < 0 ||
+    if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;
     const QString sheetName = list.text(selectedRow, NamenCol::SheetName);

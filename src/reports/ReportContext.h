@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Variant.h"
+#include "WorkbookState.h"
 
 #include <QString>
 
@@ -24,8 +25,7 @@ public:
     // For the locate actions (double clicks):
     // True while a connection to the engine is available.
     virtual bool excelInit() const = 0;
-    // 0 not loaded, 1 loaded (engine hidden), 2 shown.
-    virtual int workbookState() const = 0;
+    virtual TWorkbookState workbookState() const = 0;
     // Brings the sheet to the front (unprotecting it and opening its outline); False when that
     // failed, which the callee has already reported.
     virtual bool activateSheet(const QString& sheetName) = 0;

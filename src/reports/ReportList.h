@@ -44,6 +44,8 @@ public:
 
     // Re-sorts all rows ascending by the key; equal keys keep no particular order.
     void sort(const SortKey& key);
+    // The model's own sort by column stays as Qt has it (the views never ask for it).
+    using QAbstractItemModel::sort;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -66,7 +66,7 @@ void getShapesInfos(ReportContext& ctx, ReportList& list) {
 }
 
 void locateShapes(ReportContext& ctx, const ReportList& list, int selectedRow) {
-    if (!ctx.excelInit() || ctx.workbookState() != 2 || selectedRow < 0 ||
+    if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;
     const QString shapeName = list.text(selectedRow, ShapesCol::Name);

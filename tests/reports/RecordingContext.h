@@ -19,7 +19,7 @@ public:
     void progressStep() override { ++steps; }
     Protocol& protocol() override { return m_protocol; }
     bool excelInit() const override { return init; }
-    int workbookState() const override { return state; }
+    TWorkbookState workbookState() const override { return TWorkbookState(state); }
 
     // Records the name; when activation is to succeed, makes the sheet the engine's active one
     // as the real command does.
@@ -39,7 +39,7 @@ public:
     QString password;
     int steps = 0;
     bool init = true;
-    int state = 2;
+    int state = enShown; // the tests give it as a number
     bool activates = true;
     QStringList activated;
     QList<std::array<int, 4>> highlights;

@@ -34,75 +34,53 @@ CompoundFile::CompoundFile(QByteArrayView bytes) : m_unreadBytes(bytes.size()) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { gsf_init(); });
     const GlibMessages complaints;
-    m_input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
-                                   gsf_off_t(bytes.size()), FALSE);
-    m_root = m_input ? gsf_infile_msole_new(m_input, nullptr) : nullptr;
-    if (!m_root || complaints.any()) {
-        if (m_root)
-            g_object_unref(m_root);
-        if (m_input)
-            g_object_unref(m_input);
+    m_input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
+                                       gsf_off_t(bytes.size()), FALSE));
+    if (m_input)
+        m_root.reset(gsf_infile_msole_new(m_input.get(), nullptr));
+    if (!m_root || complaints.any())
         throw FormatError{QStringLiteral("der Aufbau der Verbunddatei ist fehlerhaft")};
-    }
-}
-
-CompoundFile::~CompoundFile() {
-    g_object_unref(m_root);
-    g_object_unref(m_input);
 }
 
 bool CompoundFile::hasStorage(const QStringList& path) const {
     const GlibMessages complaints;
-    GsfInput* entry = open(path);
-    const bool found = entry && isStorage(entry);
-    if (entry)
-        g_object_unref(entry);
-    return found;
+    const GObjectRef<GsfInput> entry = open(path);
+    return entry && isStorage(entry.get());
 }
 
 bool CompoundFile::hasStream(const QStringList& path) const {
     const GlibMessages complaints;
-    GsfInput* entry = open(path);
-    const bool found = entry && !isStorage(entry);
-    if (entry)
-        g_object_unref(entry);
-    return found;
+    const GObjectRef<GsfInput> entry = open(path);
+    return entry && !isStorage(entry.get());
 }
 
 std::optional<QByteArray> CompoundFile::readStream(const QStringList& path) {
     const GlibMessages complaints;
-    GsfInput* entry = open(path);
-    if (!entry)
+    const GObjectRef<GsfInput> entry = open(path);
+    if (!entry || isStorage(entry.get()))
         return std::nullopt;
-    if (isStorage(entry)) {
-        g_object_unref(entry);
-        return std::nullopt;
-    }
-    const gsf_off_t size = gsf_input_size(entry);
-    if (size < 0 || size > m_unreadBytes) {
-        g_object_unref(entry);
+    const gsf_off_t size = gsf_input_size(entry.get());
+    if (size < 0 || size > m_unreadBytes)
         throw FormatError{QStringLiteral("die Datenströme sind zusammen größer als die Datei")};
-    }
     m_unreadBytes -= qsizetype(size);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    const bool read =
-        size == 0 || gsf_input_read(entry, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
-    g_object_unref(entry);
+    const bool read = size == 0 || gsf_input_read(entry.get(), size_t(size),
+                                                  reinterpret_cast<guint8*>(bytes.data()));
     if (!read || complaints.any())
         throw FormatError{QStringLiteral("ein Datenstrom der Verbunddatei ist nicht lesbar")};
     return bytes;
 }
 
-GsfInput* CompoundFile::open(const QStringList& path) const {
-    GsfInput* current = GSF_INPUT(g_object_ref(m_root));
+GObjectRef<GsfInput> CompoundFile::open(const QStringList& path) const {
+    GObjectRef<GsfInput> current(GSF_INPUT(g_object_ref(m_root.get())));
     for (const QString& name : path) {
-        const int index = isStorage(current) ? childIndex(GSF_INFILE(current), name) : -1;
-        GsfInput* child =
-            index >= 0 ? gsf_infile_child_by_index(GSF_INFILE(current), index) : nullptr;
-        g_object_unref(current);
-        if (!child)
+        const int index =
+            isStorage(current.get()) ? childIndex(GSF_INFILE(current.get()), name) : -1;
+        if (index < 0)
             return nullptr;
-        current = child;
+        current.reset(gsf_infile_child_by_index(GSF_INFILE(current.get()), index));
+        if (!current)
+            return nullptr;
     }
     return current;
 }

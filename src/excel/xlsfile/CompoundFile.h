@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GObjectRef.h"
+
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +20,6 @@ class CompoundFile {
 public:
     // Throws FormatError when libgsf cannot read the compound file structure.
     explicit CompoundFile(QByteArrayView bytes);
-    ~CompoundFile();
     CompoundFile(const CompoundFile&) = delete;
     CompoundFile& operator=(const CompoundFile&) = delete;
 
@@ -30,11 +31,11 @@ public:
     std::optional<QByteArray> readStream(const QStringList& path);
 
 private:
-    GsfInput* open(const QStringList& path) const; // a new reference, or null
+    GObjectRef<GsfInput> open(const QStringList& path) const; // null when there is none
 
     qsizetype m_unreadBytes; // what may still be read
-    GsfInput* m_input;
-    GsfInfile* m_root;
+    GObjectRef<GsfInput> m_input;
+    GObjectRef<GsfInfile> m_root;
 };
 
 } // namespace xlsfile

@@ -183,38 +183,6 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
-QString helpText() {
-    return QStringLiteral(
-        "Aufruf:\n"
-        "  mappenlupe                        Fenster öffnen\n"
-        "  mappenlupe DATEI.xls              Fenster öffnen und die Arbeitsmappe gleich laden\n"
-        "  mappenlupe inventory DATEI...     Inventar ohne Fenster als JSON auf die "
-        "Standardausgabe\n"
-        "  mappenlupe inventory --csv ORDNER DATEI...\n"
-        "                                    Inventar als CSV-Dateien in ORDNER\n"
-        "  Grenzen für inventory (ganze Zahlen):\n"
-        "    --max-size MB                   größere Dateien nicht lesen (Vorgabe 512)\n"
-        "    --engine-memory MB              Speichergrenze der Tabellenkalkulation (Vorgabe\n"
-        "                                    2048, 0: keine)\n"
-        "    --recycle-after N               sie nach N Arbeitsmappen neu starten (100, 0: nie)\n"
-        "    --recycle-above MB              sie neu starten, wenn sie mehr belegt (1024, 0: nie)\n"
-        "  mappenlupe tokens FORMEL          Tokens einer Formel als JSON\n"
-        "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
-        "                                    (FORMEL - liest die Formel von der Standardeingabe)\n"
-        "  mappenlupe --help | --version\n"
-        "\n"
-        "inventory führt je Datei aus, was „&Öffnen“ im Fenster ausführt (allgemeiner Bericht,\n"
-        "Namen, Charts, VBA, Shapes, Controls), dazu „Alle Formeln ermitteln“ und „Alle\n"
-        "Validationen ermitteln“. Eine Datei ergibt ein JSON-Objekt, mehrere ein Array in der\n"
-        "Reihenfolge der Argumente. Mit --csv entstehen je Datei <Name>.<Liste>.csv (UTF-8,\n"
-        "RFC 4180) und <Name>.protokoll.txt; bei einem Fehler zusätzlich <Name>.fehler.txt.\n"
-        "Die Arbeitsmappen selbst werden nie geschrieben; ihre Makros laufen nie.\n"
-        "\n"
-        "Exit-Status: 0 erfolgreich, 1 eine Datei konnte nicht geöffnet, gelesen oder\n"
-        "geschrieben werden (die übrigen wurden bearbeitet), 2 falsche Argumente,\n"
-        "3 keine Tabellenkalkulation startbar.\n");
-}
-
 QString versionText() {
     return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n");
 }

@@ -35,5 +35,4 @@ struct CommandLine {
 // arguments: without the program name.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-QString helpText();
 QString versionText();

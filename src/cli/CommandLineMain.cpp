@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ExcelHandler.h"
+#include "HelpText.h"
 #include "InterruptSignals.h"
 #include "InventoryRun.h"
 #include "NativeFileName.h"

@@ -1,0 +1,100 @@
+#include "HelpText.h"
+
+#include "ListDescriptions.h"
+
+#include <algorithm>
+#include <QStringList>
+
+namespace {
+
+constexpr qsizetype kLineWidth = 88;
+
+QString wrapped(const QString& paragraph) {
+    QString text;
+    qsizetype lineLength = 0;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > kLineWidth) {
+            text += QLatin1Char('\n');
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            text += QLatin1Char(' ');
+            ++lineLength;
+        }
+        text += word;
+        lineLength += word.size();
+    }
+    return text + QLatin1Char('\n');
+}
+
+// The lists the open command fills, in the order it fills them.
+QString openedLists() {
+    std::vector<const ListDescription*> opened;
+    for (const ListDescription& list : listDescriptions()) {
+        if (list.fill)
+            opened.push_back(&list);
+    }
+    std::ranges::sort(opened, {}, &ListDescription::openStep);
+    QStringList titles;
+    for (const ListDescription* list : opened)
+        titles << list->title;
+    return titles.join(QStringLiteral(", "));
+}
+
+QString cellWalks() {
+    QStringList titles;
+    for (const ListDescription& list : listDescriptions()) {
+        if (list.cellWalk)
+            titles << QStringLiteral("„%1“").arg(list.runTitle);
+    }
+    return titles.join(QStringLiteral(" und "));
+}
+
+QString exportKeys() {
+    QStringList keys;
+    for (const ListDescription& list : listDescriptions())
+        keys << list.exportKey;
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString helpText() {
+    return QStringLiteral(
+               "Aufruf:\n"
+               "  mappenlupe                        Fenster öffnen\n"
+               "  mappenlupe DATEI.xls              Fenster öffnen und die Arbeitsmappe gleich "
+               "laden\n"
+               "  mappenlupe inventory DATEI...     Inventar ohne Fenster als JSON auf die "
+               "Standardausgabe\n"
+               "  mappenlupe inventory --csv ORDNER DATEI...\n"
+               "                                    Inventar als CSV-Dateien in ORDNER\n"
+               "  Grenzen für inventory (ganze Zahlen):\n"
+               "    --max-size MB                   größere Dateien nicht lesen (Vorgabe 512)\n"
+               "    --engine-memory MB              Speichergrenze der Tabellenkalkulation "
+               "(Vorgabe\n"
+               "                                    2048, 0: keine)\n"
+               "    --recycle-after N               sie nach N Arbeitsmappen neu starten (100, "
+               "0: nie)\n"
+               "    --recycle-above MB              sie neu starten, wenn sie mehr belegt (1024, "
+               "0: nie)\n"
+               "  mappenlupe tokens FORMEL          Tokens einer Formel als JSON\n"
+               "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
+               "                                    (FORMEL - liest die Formel von der "
+               "Standardeingabe)\n"
+               "  mappenlupe --help | --version\n"
+               "\n") +
+           wrapped(QStringLiteral(
+                       "inventory führt je Datei aus, was „&Öffnen“ im Fenster ausführt "
+                       "(allgemeiner Bericht, %1), dazu %2. Eine Datei ergibt ein JSON-Objekt, "
+                       "mehrere ein Array in der Reihenfolge der Argumente. Mit --csv entstehen "
+                       "je Datei <Name>.<Liste>.csv (UTF-8, RFC\u00a04180; Listen: %3) und "
+                       "<Name>.protokoll.txt; bei einem Fehler zusätzlich <Name>.fehler.txt. Die "
+                       "Arbeitsmappen selbst werden nie geschrieben; ihre Makros laufen nie.")
+                       .arg(openedLists(), cellWalks(), exportKeys())) +
+           QStringLiteral("\n"
+                          "Exit-Status: 0 erfolgreich, 1 eine Datei konnte nicht geöffnet, "
+                          "gelesen oder\n"
+                          "geschrieben werden (die übrigen wurden bearbeitet), 2 falsche "
+                          "Argumente,\n"
+                          "3 keine Tabellenkalkulation startbar.\n");
+}

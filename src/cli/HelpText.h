@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// What --help prints; the lists it names come from their descriptions.
+QString helpText();

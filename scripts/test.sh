@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+MAPPENLUPE_WERROR=ON scripts/build.sh
 build=${MAPPENLUPE_BUILD_DIR:-build}
 cd "$build"
 ctest --output-on-failure --timeout 900 "$@"

@@ -16,10 +16,6 @@ public:
     QString pagePassword() const override { return QString(); }
     void progressStep() override {}
     Protocol& protocol() override { return m_protocol; }
-    bool excelInit() const override { return true; }
-    TWorkbookState workbookState() const override { return enLoaded; }
-    bool activateSheet(const QString&) override { return true; }
-    void highlightArea(int, int, int, int) override {}
 
 private:
     excel::Variant m_app;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Protocol.h"
-#include "ReportContext.h"
+#include "LocateContext.h"
 #include "ReportLists.h"
 
 #include <functional>
@@ -11,7 +11,7 @@ class CommandHost;
 // The commands that bring a workbook into the engine and out again, and the operations the
 // reports and the lists' locate actions share. No widgets: the window and the command line each
 // drive it through their own CommandHost. Owns the protocol and the seven report lists.
-class WorkbookCommands : public ReportContext {
+class WorkbookCommands : public LocateContext {
 public:
     explicit WorkbookCommands(CommandHost& host);
 
@@ -45,7 +45,7 @@ public:
     // connected last has not been lost.
     const QString& engineLossReason() const { return m_engineLossReason; }
 
-    // ReportContext
+    // LocateContext
     excel::Variant application() const override;
     QString pagePassword() const override;
     void progressStep() override;

@@ -2,6 +2,7 @@
 
 #include "AutomationError.h"
 #include "CellWalkProgress.h"
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "ReportList.h"
 
@@ -60,7 +61,7 @@ qint64 cellsToVisit(const Variant& application) {
     return cells;
 }
 
-void locateListedCell(ReportContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
+void locateListedCell(LocateContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
                       int addressColumn) {
     if (!ctx.excelInit() || ctx.workbookState() != enShown)
         return;

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CellWalkProgress;
+class LocateContext;
 class ReportContext;
 class ReportList;
 
@@ -42,5 +43,5 @@ qint64 cellsToVisit(const excel::Variant& application);
 // The locate action of a list whose rows name a sheet and a cell address: in state shown, with
 // a row selected, activates the sheet, selects the cell and frames it on the screen. Failures
 // after the activation reach the caller.
-void locateListedCell(ReportContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
+void locateListedCell(LocateContext& ctx, const ReportList& list, int selectedRow, int sheetColumn,
                       int addressColumn);

@@ -1,6 +1,7 @@
 #include "ControlsList.h"
 
 #include "AutomationError.h"
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "SortKeys.h"
 
@@ -113,7 +114,7 @@ void getControlsInfos(ReportContext& ctx, ReportList& list) {
     }
 }
 
-void locateControls(ReportContext& ctx, const ReportList& list, int selectedRow) {
+void locateControls(LocateContext& ctx, const ReportList& list, int selectedRow) {
     if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class LocateContext;
 class ReportContext;
 
 // The controls list: one row per form control on a sheet.
@@ -26,4 +27,4 @@ void getControlsInfos(ReportContext& ctx, ReportList& list);
 // Double click on a row (-1: none selected): in the shown state, activates the row's sheet,
 // selects the first control of the row's kind with the row's Top, Left, Width and Height, and
 // frames it on the screen.
-void locateControls(ReportContext& ctx, const ReportList& list, int selectedRow);
+void locateControls(LocateContext& ctx, const ReportList& list, int selectedRow);

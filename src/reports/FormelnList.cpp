@@ -3,6 +3,7 @@
 #include "AutomationError.h"
 #include "CellWalk.h"
 #include "CellWalkProgress.h"
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "SortKeys.h"
 
@@ -67,11 +68,11 @@ void getFormelnInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& pro
     });
 }
 
-void locateFormeln(ReportContext& ctx, const ReportList& list, int selectedRow) {
+void locateFormeln(LocateContext& ctx, const ReportList& list, int selectedRow) {
     locateListedCell(ctx, list, selectedRow, FormelnCol::SheetName, FormelnCol::Adresse);
 }
 
-std::optional<QString> formulaToParse(const ReportContext& ctx, const ReportList& list,
+std::optional<QString> formulaToParse(const LocateContext& ctx, const ReportList& list,
                                       int selectedRow, int column) {
     if (!ctx.excelInit() || (ctx.workbookState() != enLoaded && ctx.workbookState() != enShown))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CellWalkProgress;
+class LocateContext;
 class ReportContext;
 
 // The formulas list: one row per cell formula.
@@ -24,10 +25,10 @@ ReportList::SortKey formelnSortKey(int order);
 void getFormelnInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress);
 
 // The double click: shows the row's cell in the engine and frames it.
-void locateFormeln(ReportContext& ctx, const ReportList& list, int selectedRow);
+void locateFormeln(LocateContext& ctx, const ReportList& list, int selectedRow);
 
 // What "Parse Formel" (this list's formula column) and "Parse Formeln" (the charts list's series
 // formulas) hand to the parser window: the selected row's text in the column, when the engine is
 // connected and a workbook loaded or shown; nothing otherwise.
-std::optional<QString> formulaToParse(const ReportContext& ctx, const ReportList& list,
+std::optional<QString> formulaToParse(const LocateContext& ctx, const ReportList& list,
                                       int selectedRow, int column);

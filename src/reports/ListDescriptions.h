@@ -7,6 +7,7 @@
 #include <vector>
 
 class CellWalkProgress;
+class LocateContext;
 class ReportContext;
 
 // The seven lists, in the order of the window's tabs and of the exports.
@@ -38,7 +39,7 @@ struct ListDescription {
     QString runTitle = {};
 
     // The double click; nullptr for none.
-    void (*locate)(ReportContext& ctx, const ReportList& list, int selectedRow) = nullptr;
+    void (*locate)(LocateContext& ctx, const ReportList& list, int selectedRow) = nullptr;
     // The column whose text the list's pop-up entry parseCaption hands to the parser window;
     // -1 for no pop-up.
     int parseColumn = -1;

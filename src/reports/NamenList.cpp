@@ -1,6 +1,7 @@
 #include "NamenList.h"
 
 #include "AutomationError.h"
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "SortKeys.h"
 
@@ -118,7 +119,7 @@ void getNamenInfos(ReportContext& ctx, ReportList& list) {
     }
 }
 
-void locateNamen(ReportContext& ctx, const ReportList& list, int selectedRow) {
+void locateNamen(LocateContext& ctx, const ReportList& list, int selectedRow) {
     if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;

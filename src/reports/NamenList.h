@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class LocateContext;
 class ReportContext;
 
 // The names list: one row per defined name of the workbook.
@@ -24,4 +25,4 @@ void getNamenInfos(ReportContext& ctx, ReportList& list);
 
 // The double click: selects the row's range on its sheet and frames it on screen. Does nothing
 // unless the workbook is shown and the row (-1: none) has a sheet and an address.
-void locateNamen(ReportContext& ctx, const ReportList& list, int selectedRow);
+void locateNamen(LocateContext& ctx, const ReportList& list, int selectedRow);

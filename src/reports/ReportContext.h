@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Variant.h"
-#include "WorkbookState.h"
 
 #include <QString>
 
 class Protocol;
 
-// What a report and a list's locate action need of the program around them. Reports talk to the
+// What a report needs of the program around it. Reports talk to the
 // engine only through the automation layer and never touch widgets; the window and the command
 // line each put their own front end behind these calls.
 class ReportContext {
@@ -22,13 +21,4 @@ public:
     virtual void progressStep() = 0;
     virtual Protocol& protocol() = 0;
 
-    // For the locate actions (double clicks):
-    // True while a connection to the engine is available.
-    virtual bool excelInit() const = 0;
-    virtual TWorkbookState workbookState() const = 0;
-    // Brings the sheet to the front (unprotecting it and opening its outline); False when that
-    // failed, which the callee has already reported.
-    virtual bool activateSheet(const QString& sheetName) = 0;
-    // Frames a sheet area given in whole points on the screen.
-    virtual void highlightArea(int top, int left, int width, int height) = 0;
 };

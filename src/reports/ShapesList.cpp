@@ -1,5 +1,6 @@
 #include "ShapesList.h"
 
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "SortKeys.h"
 
@@ -65,7 +66,7 @@ void getShapesInfos(ReportContext& ctx, ReportList& list) {
     }
 }
 
-void locateShapes(ReportContext& ctx, const ReportList& list, int selectedRow) {
+void locateShapes(LocateContext& ctx, const ReportList& list, int selectedRow) {
     if (!ctx.excelInit() || ctx.workbookState() != enShown || selectedRow < 0 ||
         selectedRow >= list.rows())
         return;

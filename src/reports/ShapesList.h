@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class LocateContext;
 class ReportContext;
 
 // The shapes list: one row per shape on a sheet.
@@ -23,4 +24,4 @@ void getShapesInfos(ReportContext& ctx, ReportList& list);
 // The double click: selects the first shape of the row's name (exact, case-sensitive) on the
 // row's sheet and frames the rectangle of the row's numbers on screen. Does nothing unless the
 // workbook is shown and the row (-1: none) has a sheet and all four numbers.
-void locateShapes(ReportContext& ctx, const ReportList& list, int selectedRow);
+void locateShapes(LocateContext& ctx, const ReportList& list, int selectedRow);

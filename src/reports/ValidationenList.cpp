@@ -3,6 +3,7 @@
 #include "AutomationError.h"
 #include "CellWalk.h"
 #include "CellWalkProgress.h"
+#include "LocateContext.h"
 #include "ReportContext.h"
 #include "SortKeys.h"
 
@@ -113,6 +114,6 @@ void getValidationenInfos(ReportContext& ctx, ReportList& list, CellWalkProgress
         });
 }
 
-void locateValidationen(ReportContext& ctx, const ReportList& list, int selectedRow) {
+void locateValidationen(LocateContext& ctx, const ReportList& list, int selectedRow) {
     locateListedCell(ctx, list, selectedRow, ValidationenCol::SheetName, ValidationenCol::Adresse);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CellWalkProgress;
+class LocateContext;
 class ReportContext;
 
 // The validations list: one row per cell with a data validation.
@@ -27,4 +28,4 @@ QString validationTypeName(int type);
 void getValidationenInfos(ReportContext& ctx, ReportList& list, CellWalkProgress& progress);
 
 // The double click: shows the row's cell in the engine and frames it.
-void locateValidationen(ReportContext& ctx, const ReportList& list, int selectedRow);
+void locateValidationen(LocateContext& ctx, const ReportList& list, int selectedRow);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Protocol.h"
-#include "ReportContext.h"
+#include "LocateContext.h"
 #include "Variant.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 
 // A report context for report and locate tests: serves the engine's Application, records progress
 // steps, sheet activations and highlight rectangles, and answers the locate preconditions as set.
-class RecordingContext : public ReportContext {
+class RecordingContext : public LocateContext {
 public:
     explicit RecordingContext(excel::Variant app) : m_app(std::move(app)) {}
 

@@ -34,7 +34,7 @@ private:
 
     // Locates Versetzt!$D$7 through the list's double click: the sheet is activated and the
     // cell's area framed in whole points as the engine gives it.
-    void locatesVersetztD7(void (*locate)(ReportContext&, const ReportList&, int),
+    void locatesVersetztD7(void (*locate)(LocateContext&, const ReportList&, int),
                            std::vector<ReportList::Column> columns) {
         RecordingContext ctx(m_app);
         ReportList list(std::move(columns));

@@ -399,7 +399,7 @@ void TAnalyzeForm::showEvent(QShowEvent* event) {
 // the window should not stand there unpainted meanwhile.
 void TAnalyzeForm::FormShow() {
     selectTab(0);
-    SetWorkbookState(btnShow, enNotLoaded);
+    setWorkbookState(enNotLoaded);
     placeAtRightEdge();
     QTimer::singleShot(0, this, handler(&TAnalyzeForm::connectExcel));
 }
@@ -513,11 +513,13 @@ void TAnalyzeForm::showError(const QString& text) {
 }
 
 TWorkbookState TAnalyzeForm::workbookState() const {
-    return GetWorkbookState(btnShow);
+    return m_workbookState;
 }
 
+// The lamp shows the state; the state itself is kept here, not read back from the lamp's hint.
 void TAnalyzeForm::setWorkbookState(TWorkbookState state) {
     SetWorkbookState(btnShow, state);
+    m_workbookState = state;
 }
 
 void TAnalyzeForm::showFileNames(const QString& fileName, const QString& fullFileName) {

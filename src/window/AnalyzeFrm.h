@@ -101,6 +101,7 @@ private:
     // The screen highlight's timer.
     void TimerTimer();
 
+    TWorkbookState m_workbookState = enNotLoaded;
     DialogProgressDisplay m_progress;
     WorkbookCommands m_commands{*this};
     TFrmParser* m_parser = nullptr;

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-// The program's one connection to the spreadsheet engine and the seven operations on it. Every
-// operation answers True when all its engine calls went through and False when any of them
-// failed; none writes to the protocol or shows a message.
+// The program's one connection to the spreadsheet engine (an excel::EngineConnection) and the
+// seven operations on it. Every operation answers True when all its engine calls went through and
+// False when any of them failed; none writes to the protocol or shows a message.
 namespace ExcelHandler {
 
 // The engine's Application object. Empty at start, Null after ResetExcel and after a failed

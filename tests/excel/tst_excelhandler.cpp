@@ -1,5 +1,6 @@
 // The connection operations against the in-memory engine: each answers True when all its engine
 // calls went through and False when any failed.
+#include "EngineConnection.h"
 #include "ExcelHandler.h"
 #include "MemoryEngine.h"
 
@@ -37,6 +38,29 @@ private:
 
 private slots:
     void emptyBeforeTheFirstConnect() { QVERIFY(ExcelHandler::ExcelApplication().isEmpty()); }
+
+    // A batch may run several engines side by side: what one connection does leaves the others
+    // alone.
+    void connectionsAreIndependent() {
+        excel::EngineConnection first;
+        excel::EngineConnection second;
+        for (excel::EngineConnection* connection : {&first, &second}) {
+            MemoryEngine engine;
+            engine.addFile(kFile, R"({"sheets": [{"name": "Tabelle1"}]})");
+            connection->setFactory(std::make_shared<MemoryEngineFactory>(engine));
+            QVERIFY(connection->connect());
+        }
+        QVERIFY(first.openWorkbook(QString::fromLatin1(kFile)));
+        QVERIFY(!second.openWorkbook(QStringLiteral("/daten/Fehlt.xls")));
+        QVERIFY(first.lastOpenError().isEmpty());
+        QVERIFY(!second.lastOpenError().isEmpty());
+        QVERIFY(second.quit());
+        QVERIFY(!second.isAlive());
+        QVERIFY(first.isAlive());
+        QCOMPARE(first.application().get("ActiveWorkbook").get("Name").toString(),
+                 QStringLiteral("Mappe.xls"));
+        QVERIFY(ExcelHandler::ExcelApplication().isEmpty());
+    }
 
     void connectAttachesWithoutChangingAnything() {
         connect(R"({"visible": true, "workbooks": [{"path": "/x/Offen.xls"}]})");

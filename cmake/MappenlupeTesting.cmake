@@ -20,9 +20,51 @@ function(ml_add_test)
   endif()
 endfunction()
 
+# ml_add_fuzz_library(lib ...)
+# For each library, <lib>_fuzz: its sources once more, instrumented for libFuzzer, so that the
+# fuzz targets link the code under test and coverage still guides them. A library it links gets
+# its instrumented variant when that one is made already: name the libraries dependencies first.
+function(ml_add_fuzz_library)
+  if(NOT MAPPENLUPE_FUZZ)
+    return()
+  endif()
+  foreach(lib IN LISTS ARGN)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(sources ${lib} SOURCES)
+    list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
+    add_library(${lib}_fuzz STATIC EXCLUDE_FROM_ALL ${sources})
+    # Definitions given to single files live in the library's folder.
+    foreach(src IN LISTS sources)
+      get_source_file_property(defs ${src} TARGET_DIRECTORY ${lib} COMPILE_DEFINITIONS)
+      if(defs)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${lib}_fuzz
+                                    PROPERTIES COMPILE_DEFINITIONS "${defs}")
+      endif()
+    endforeach()
+    foreach(prop INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
+                 INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(values ${lib} ${prop})
+      if(NOT values)
+        continue()
+      endif()
+      set(mapped)
+      foreach(value IN LISTS values)
+        if(value MATCHES "^(.*)(ml_[a-z0-9_]+)(>?)$" AND TARGET ${CMAKE_MATCH_2}_fuzz)
+          set(value "${CMAKE_MATCH_1}${CMAKE_MATCH_2}_fuzz${CMAKE_MATCH_3}")
+        endif()
+        list(APPEND mapped "${value}")
+      endforeach()
+      set_property(TARGET ${lib}_fuzz PROPERTY ${prop} "${mapped}")
+    endforeach()
+    target_compile_options(${lib}_fuzz PRIVATE
+                           -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(${lib}_fuzz INTERFACE -fsanitize=address,undefined)
+  endforeach()
+endfunction()
+
 # ml_add_fuzzer(NAME name SOURCES ... LIBS ... [SECONDS s])
-# A libFuzzer target and a bounded run of it as a test (label "fuzz"). Code under test should be
-# compiled into the target (not linked from an uninstrumented library) so coverage guides it.
+# A libFuzzer target and a bounded run of it as a test (label "fuzz"). A library in LIBS that has an
+# instrumented variant (ml_add_fuzz_library) is linked as that variant, so coverage guides the run.
 function(ml_add_fuzzer)
   if(NOT MAPPENLUPE_FUZZ)
     return()
@@ -31,10 +73,18 @@ function(ml_add_fuzzer)
   if(NOT F_SECONDS)
     set(F_SECONDS 30)
   endif()
+  set(libs)
+  foreach(lib IN LISTS F_LIBS)
+    if(TARGET ${lib}_fuzz)
+      set(lib ${lib}_fuzz)
+    endif()
+    list(APPEND libs ${lib})
+  endforeach()
   add_executable(${F_NAME} ${F_SOURCES})
+  set_target_properties(${F_NAME} PROPERTIES AUTOMOC OFF)
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_link_libraries(${F_NAME} PRIVATE ${libs})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus)
   add_test(NAME ${F_NAME}
            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen

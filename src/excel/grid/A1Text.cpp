@@ -79,8 +79,8 @@ std::optional<CellArea> parseA1(QStringView text) {
     }
     if (!text.isEmpty())
         return std::nullopt;
-    return CellArea{std::min(first->first, second->first), std::min(first->second, second->second),
-                    std::max(first->first, second->first), std::max(first->second, second->second)};
+    return spanning(CellArea{first->first, first->second, first->first, first->second},
+                    CellArea{second->first, second->second, second->first, second->second});
 }
 
 } // namespace excel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The grid of an .xls sheet as Excel 97 to 2003 saved it, counted 1-based as Excel counts.
 namespace excel {
 
@@ -9,6 +11,13 @@ constexpr int kMaxColumns = 256;
 constexpr bool isInGrid(int row, int column) {
     return row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns;
 }
+
+// One cell.
+struct CellAddress {
+    int row = 1;
+    int column = 1;
+    bool operator==(const CellAddress&) const = default;
+};
 
 // A block of cells, 1-based and inclusive.
 struct CellArea {
@@ -25,6 +34,12 @@ struct CellArea {
     }
     bool operator==(const CellArea&) const = default;
 };
+
+// The block spanning both, as Range(cell1, cell2) takes it.
+constexpr CellArea spanning(const CellArea& a, const CellArea& b) {
+    return CellArea{std::min(a.firstRow, b.firstRow), std::min(a.firstColumn, b.firstColumn),
+                    std::max(a.lastRow, b.lastRow), std::max(a.lastColumn, b.lastColumn)};
+}
 
 constexpr CellArea kWholeSheet{1, 1, kMaxRows, kMaxColumns};
 

@@ -1,5 +1,7 @@
 #include "ExcelFormula.h"
 
+#include "ErrorCode.h"
+
 #include <array>
 #include <pcre2.h> // 16-bit code units, set by the build
 #include <QLocale>
@@ -9,10 +11,6 @@
 
 namespace {
 
-constexpr std::array<QStringView, 7> errorLiterals = {
-    u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!", u"#NAME?", u"#NUM!", u"#N/A",
-};
-constexpr qsizetype longestErrorLiteral = 7;
 constexpr std::array<QStringView, 3> comparators = {u">=", u"<=", u"<>"};
 constexpr QStringView comparisonLeaders = u"<>=";
 
@@ -120,12 +118,7 @@ bool equalsUpperAscii(QStringView text, QStringView upper) {
 }
 
 bool isErrorLiteral(QStringView pending) {
-    if (pending.size() > longestErrorLiteral)
-        return false;
-    std::array<char16_t, longestErrorLiteral> upper{};
-    for (qsizetype i = 0; i < pending.size(); ++i)
-        upper[i] = upperAscii(pending[i].unicode());
-    return doIndexOf(errorLiterals, QStringView(upper.data(), pending.size())) >= 0;
+    return excel::errorCode(pending) != 0;
 }
 
 bool isDigit(char16_t c) {

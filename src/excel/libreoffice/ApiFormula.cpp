@@ -1,6 +1,6 @@
 #include "ApiFormula.h"
 
-#include "AddressText.h"
+#include "CellArea.h"
 
 #include <algorithm>
 #include <array>
@@ -168,16 +168,16 @@ private:
             ++p;
             ++letters;
         }
-        if (letters == 0 || column > kMaxColumns)
+        if (letters == 0 || column > excel::kMaxColumns)
             return false;
         if (at(p) == QLatin1Char('$'))
             ++p;
         if (!isDigit(at(p)) || at(p) == QLatin1Char('0'))
             return false;
         int row = 0;
-        while (isDigit(at(p)) && row < kMaxRows)
+        while (isDigit(at(p)) && row < excel::kMaxRows)
             row = row * 10 + (m_in[p++].unicode() - '0');
-        if (row >= kMaxRows || isNameChar(at(p)) || at(p) == QLatin1Char('.') ||
+        if (row >= excel::kMaxRows || isNameChar(at(p)) || at(p) == QLatin1Char('.') ||
             at(p) == QLatin1Char('$') || at(p) == QLatin1Char('('))
             return false;
         pos = p;

@@ -1,7 +1,8 @@
 #include "ApiFormula.h"
 #include "CellFormats.h"
 #include "Document.h"
-#include "ExcelErrors.h"
+#include "ErrorCode.h"
+#include "LibreOfficeErrors.h"
 #include "LostFunctionNames.h"
 #include "Session.h"
 
@@ -25,16 +26,16 @@ namespace {
 // Cells per remote call of a bulk read: big enough to be cheap, small enough for the watchdog.
 constexpr qsizetype kBlockCells = 20000;
 
-CellBlock blockOf(const css::table::CellRangeAddress& a) {
-    return CellBlock{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+excel::CellArea blockOf(const css::table::CellRangeAddress& a) {
+    return excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
 }
 
 // The rows of a block cut into pieces of about kBlockCells cells.
-std::vector<CellBlock> rowSlices(const CellBlock& block) {
-    std::vector<CellBlock> slices;
+std::vector<excel::CellArea> rowSlices(const excel::CellArea& block) {
+    std::vector<excel::CellArea> slices;
     const int rowsPerSlice = std::max<int>(1, int(kBlockCells / block.columns()));
     for (int r = block.firstRow; r <= block.lastRow; r += rowsPerSlice) {
-        slices.push_back(CellBlock{
+        slices.push_back(excel::CellArea{
             r, block.firstColumn, std::min(block.lastRow, r + rowsPerSlice - 1), block.lastColumn});
     }
     return slices;
@@ -56,7 +57,7 @@ public:
                              ->getRangeAddress());
     }
 
-    CellBlock usedArea() override { return m_used; }
+    excel::CellArea usedArea() override { return m_used; }
 
     QString formula(int row, int column) override {
         if (const auto* fact = m_facts.find(row, column); fact && !isCachedResult(*fact))
@@ -94,7 +95,7 @@ public:
     QString text(int row, int column) override {
         const excel::Variant v = value(row, column);
         if (v.isError())
-            return excelErrorText(v.errorCode());
+            return excel::errorText(v.errorCode());
         if (v.isEmpty())
             return QString();
         if (v.kind() == excel::Variant::Kind::Boolean)
@@ -125,7 +126,7 @@ public:
         for (const Area& area : m_areas) {
             if (!area.validation)
                 continue;
-            for (const CellBlock& block : area.blocks) {
+            for (const excel::CellArea& block : area.blocks) {
                 if (block.contains(row, column))
                     return area.validation;
             }
@@ -135,7 +136,7 @@ public:
 
 private:
     struct Area {
-        std::vector<CellBlock> blocks;
+        std::vector<excel::CellArea> blocks;
         sal_Int32 formatKey = 0;
         std::optional<ValidationData> validation;
     };
@@ -168,7 +169,7 @@ private:
         const qsizetype count = qsizetype(m_used.rows()) * m_used.columns();
         m_content.reserve(count);
         m_values.reserve(count);
-        for (const CellBlock& slice : rowSlices(m_used)) {
+        for (const excel::CellArea& slice : rowSlices(m_used)) {
             const auto range = m_sheet->getCellRangeByPosition(
                 slice.firstColumn - 1, slice.firstRow - 1, slice.lastColumn - 1, slice.lastRow - 1);
             const auto formulas =
@@ -205,7 +206,7 @@ private:
         const auto errorCells = Reference<css::sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)
                                     ->queryFormulaCells(css::sheet::FormulaResult::ERROR);
         for (const auto& address : errorCells->getRangeAddresses()) {
-            const CellBlock block = blockOf(address);
+            const excel::CellArea block = blockOf(address);
             for (int row = block.firstRow; row <= block.lastRow; ++row) {
                 for (int column = block.firstColumn; column <= block.lastColumn; ++column) {
                     const auto* fact = m_facts.find(row, column);
@@ -225,7 +226,7 @@ private:
             return;
         m_excelFormulas.resize(m_content.size());
         std::vector<bool> leftOver(m_content.size());
-        CellBlock box{m_used.lastRow, m_used.lastColumn, m_used.firstRow, m_used.firstColumn};
+        excel::CellArea box{m_used.lastRow, m_used.lastColumn, m_used.firstRow, m_used.firstColumn};
         bool any = false;
         for (int row = m_used.firstRow; row <= m_used.lastRow; ++row) {
             for (int column = m_used.firstColumn; column <= m_used.lastColumn; ++column) {
@@ -245,7 +246,7 @@ private:
             }
         }
         if (any) {
-            for (const CellBlock& slice : rowSlices(box)) {
+            for (const excel::CellArea& slice : rowSlices(box)) {
                 const std::vector<QString> texts = m_document.excelFormulas(m_sheetIndex, slice);
                 qsizetype k = 0;
                 for (int row = slice.firstRow; row <= slice.lastRow; ++row) {
@@ -268,7 +269,7 @@ private:
         if (!m_numberFormats)
             m_numberFormats.emplace(m_document.model(), m_document.session().context());
         const auto wholeSheet =
-            m_sheet->getCellRangeByPosition(0, 0, kMaxColumns - 1, kMaxRows - 1);
+            m_sheet->getCellRangeByPosition(0, 0, excel::kMaxColumns - 1, excel::kMaxRows - 1);
         const Reference<css::container::XIndexAccess> ranges =
             Reference<css::sheet::XUniqueCellFormatRangesSupplier>(wholeSheet, UNO_QUERY_THROW)
                 ->getUniqueCellFormatRanges();
@@ -289,7 +290,7 @@ private:
         // Which area each cell of the used area belongs to, for the per-cell lookups.
         m_areaOfCell.assign(qsizetype(m_used.rows()) * m_used.columns(), -1);
         for (size_t a = 0; a < m_areas.size(); ++a) {
-            for (const CellBlock& block : m_areas[a].blocks) {
+            for (const excel::CellArea& block : m_areas[a].blocks) {
                 const int r0 = std::max(block.firstRow, m_used.firstRow);
                 const int r1 = std::min(block.lastRow, m_used.lastRow);
                 const int c0 = std::max(block.firstColumn, m_used.firstColumn);
@@ -310,7 +311,7 @@ private:
             area = m_areaOfCell[i];
         } else {
             for (size_t a = 0; a < m_areas.size() && area < 0; ++a) {
-                for (const CellBlock& block : m_areas[a].blocks) {
+                for (const excel::CellArea& block : m_areas[a].blocks) {
                     if (block.contains(row, column)) {
                         area = int(a);
                         break;
@@ -325,7 +326,7 @@ private:
     const int m_sheetIndex;
     const CellFacts m_facts;
     Reference<css::sheet::XSpreadsheet> m_sheet;
-    CellBlock m_used;
+    excel::CellArea m_used;
 
     bool m_contentRead = false;
     std::vector<QString> m_content; // LibreOffice's formula or constant text, row-major

@@ -1,6 +1,6 @@
 #include "CellFormats.h"
 
-#include "ExcelErrors.h"
+#include "ErrorCode.h"
 #include "FormulaText.h"
 
 #include <com/sun/star/sheet/ConditionOperator.hpp>
@@ -140,7 +140,7 @@ bool isCachedResult(const xlsfile::CellFact& fact) {
 QString constantFormula(const xlsfile::CellFact& fact) {
     if (fact.kind == xlsfile::CellFact::LogicalConstant)
         return fact.value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    return excelErrorText(fact.value);
+    return excel::errorText(fact.value);
 }
 
 excel::Variant factValue(const xlsfile::CellFact& fact) {

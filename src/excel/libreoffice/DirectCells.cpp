@@ -1,6 +1,7 @@
 #include "CellFormats.h"
 #include "Document.h"
-#include "ExcelErrors.h"
+#include "ErrorCode.h"
+#include "LibreOfficeErrors.h"
 #include "LostFunctionNames.h"
 #include "Session.h"
 
@@ -25,14 +26,14 @@ public:
           m_sheet(document.sheet(sheet)),
           m_numberFormats(document.model(), document.session().context()) {}
 
-    CellBlock usedArea() override {
+    excel::CellArea usedArea() override {
         const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
         const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
         used->gotoStartOfUsedArea(false);
         used->gotoEndOfUsedArea(true);
         const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
                            ->getRangeAddress();
-        return CellBlock{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+        return excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
     }
 
     QString formula(int row, int column) override {
@@ -80,7 +81,7 @@ public:
     QString text(int row, int column) override {
         const excel::Variant v = value(row, column);
         if (v.isError())
-            return excelErrorText(v.errorCode());
+            return excel::errorText(v.errorCode());
         if (v.kind() == excel::Variant::Kind::Boolean)
             return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (const auto* fact = m_facts.find(row, column);

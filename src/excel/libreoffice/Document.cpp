@@ -141,7 +141,7 @@ SheetCells& Document::cells(int sheet) {
     return *cells;
 }
 
-std::vector<QString> Document::excelFormulas(int sheetIndex, const CellBlock& block) {
+std::vector<QString> Document::excelFormulas(int sheetIndex, const excel::CellArea& block) {
     if (!m_vbaGlobals.is()) {
         const Session& s = session();
         m_vbaGlobals = s.context()->getServiceManager()->createInstanceWithArgumentsAndContext(

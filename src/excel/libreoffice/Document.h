@@ -57,7 +57,7 @@ public:
     // The cells of a worksheet, served from the cache unless the engine runs without it.
     SheetCells& cells(int sheet);
     // Excel-syntax formulas of a block through LibreOffice's VBA Range.Formula, row-major.
-    std::vector<QString> excelFormulas(int sheet, const CellBlock& block);
+    std::vector<QString> excelFormulas(int sheet, const excel::CellArea& block);
     Reference<css::drawing::XDrawPage> drawPage(int sheet) const;
     // The Excel kinds of the sheet's shapes; read again when the number of shapes changed.
     const SheetDrawings& drawings(int sheet);

@@ -14,7 +14,8 @@
 
 namespace lo {
 
-excel::Variant rangeObject(std::shared_ptr<Document> document, int sheet, const CellBlock& block) {
+excel::Variant rangeObject(std::shared_ptr<Document> document, int sheet,
+                           const excel::CellArea& block) {
     return object(std::make_shared<RangeObject>(std::move(document), sheet, block));
 }
 
@@ -105,7 +106,7 @@ excel::Variant RangeObject::item(excel::Args& args) {
         const bool byRow = m_counting == Counting::Rows;
         if (r < 1 || r > (byRow ? m_block.rows() : m_block.columns()))
             throw excel::AutomationError(QStringLiteral("Index außerhalb des gültigen Bereichs"));
-        CellBlock line = m_block;
+        excel::CellArea line = m_block;
         if (byRow)
             line.firstRow = line.lastRow = m_block.firstRow + r - 1;
         else
@@ -120,9 +121,9 @@ excel::Variant RangeObject::item(excel::Args& args) {
         row = m_block.firstRow + (r - 1) / m_block.columns();
         column = m_block.firstColumn + (r - 1) % m_block.columns();
     }
-    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+    if (!excel::isInGrid(row, column))
         throw excel::AutomationError(QStringLiteral("Index außerhalb des gültigen Bereichs"));
-    return rangeObject(m_document, m_sheet, CellBlock{row, column, row, column});
+    return rangeObject(m_document, m_sheet, excel::CellArea{row, column, row, column});
 }
 
 excel::Variant RangeObject::cells(excel::Args& args) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "A1Text.h"
 #include "Adapter.h"
-#include "AddressText.h"
 
 namespace lo {
 
@@ -13,7 +13,7 @@ class RangeObject : public Adapter<RangeObject> {
 public:
     enum class Counting { Cells, Rows, Columns };
 
-    RangeObject(std::shared_ptr<Document> document, int sheet, CellBlock block,
+    RangeObject(std::shared_ptr<Document> document, int sheet, excel::CellArea block,
                 Counting counting = Counting::Cells)
         : m_document(std::move(document)), m_sheet(sheet), m_block(block), m_counting(counting) {}
     Session& session() const;
@@ -23,7 +23,7 @@ public:
     excel::Variant rows(excel::Args&);
     excel::Variant columns(excel::Args&);
     excel::Variant count(excel::Args&);
-    excel::Variant address(excel::Args&) { return absoluteAddress(m_block); }
+    excel::Variant address(excel::Args&) { return excel::absoluteAddress(m_block); }
     excel::Variant formula(excel::Args&);
     excel::Variant value(excel::Args&);
     excel::Variant text(excel::Args&);
@@ -71,10 +71,11 @@ private:
 
     std::shared_ptr<Document> m_document;
     int m_sheet;
-    CellBlock m_block;
+    excel::CellArea m_block;
     Counting m_counting;
 };
 
-excel::Variant rangeObject(std::shared_ptr<Document> document, int sheet, const CellBlock& block);
+excel::Variant rangeObject(std::shared_ptr<Document> document, int sheet,
+                           const excel::CellArea& block);
 
 } // namespace lo

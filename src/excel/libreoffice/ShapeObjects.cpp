@@ -200,7 +200,7 @@ excel::Variant ShapeObject::cellUnder(bool bottomRight) {
     const auto sheet = m_document->sheet(m_sheet);
     const int row = rowAt(sheet, corner.Y).index + 1;
     const int column = columnAt(sheet, corner.X).index + 1;
-    return rangeObject(m_document, m_sheet, CellBlock{row, column, row, column});
+    return rangeObject(m_document, m_sheet, excel::CellArea{row, column, row, column});
 }
 
 excel::Variant ShapeObject::bottomRightCell(excel::Args&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AddressText.h"
+#include "CellArea.h"
 #include "Variant.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ public:
     virtual ~SheetCells() = default;
 
     // Excel's used range: from the first to the last row and column with content.
-    virtual CellBlock usedArea() = 0;
+    virtual excel::CellArea usedArea() = 0;
     virtual QString formula(int row, int column) = 0;
     virtual excel::Variant value(int row, int column) = 0;
     virtual QString text(int row, int column) = 0;

@@ -1,6 +1,6 @@
 #include "SheetGrid.h"
 
-#include "AddressText.h"
+#include "CellArea.h"
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Size.hpp>
@@ -35,7 +35,7 @@ GridLine line(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool 
 // The last line that starts at or before p (binary search: lines only grow).
 GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 p, bool vertical) {
     int low = 0;
-    int high = (vertical ? kMaxRows : kMaxColumns) - 1;
+    int high = (vertical ? excel::kMaxRows : excel::kMaxColumns) - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         if (start(sheet, middle, vertical) <= p)

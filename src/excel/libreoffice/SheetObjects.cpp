@@ -96,17 +96,14 @@ excel::Variant WorksheetObject::usedRange(excel::Args&) {
 
 excel::Variant WorksheetObject::range(excel::Args& args) {
     const QString address = requiredArg(args, 0).toString();
-    auto block = parseAddress(address);
+    auto block = excel::parseA1(address);
     if (block && hasArg(args, 1)) {
         // Range(cell1, cell2): the block spanning both.
-        const auto other = parseAddress(args[1].toString());
+        const auto other = excel::parseA1(args[1].toString());
         if (!other)
             block.reset();
         else
-            block = CellBlock{std::min(block->firstRow, other->firstRow),
-                              std::min(block->firstColumn, other->firstColumn),
-                              std::max(block->lastRow, other->lastRow),
-                              std::max(block->lastColumn, other->lastColumn)};
+            block = excel::spanning(*block, *other);
     }
     if (!block)
         throw excel::AutomationError(
@@ -116,8 +113,7 @@ excel::Variant WorksheetObject::range(excel::Args& args) {
 }
 
 excel::Variant WorksheetObject::cells(excel::Args& args) {
-    const excel::Variant all =
-        rangeObject(m_document, m_index, CellBlock{1, 1, kMaxRows, kMaxColumns});
+    const excel::Variant all = rangeObject(m_document, m_index, excel::kWholeSheet);
     if (hasArg(args, 0))
         return all.get(QStringLiteral("Item"), args);
     return all;

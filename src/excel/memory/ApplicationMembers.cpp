@@ -1,3 +1,4 @@
+#include "A1Text.h"
 #include "Loader.h"
 #include "Members.h"
 
@@ -72,8 +73,8 @@ Variant selection(Ctx& ctx) {
         return objectOf(ctx, shape, shape->text("control").isEmpty() ? Kind::Shape : Kind::Control);
     if (!hasCells(sheet->kind))
         return nothing();
-    const auto area = parseArea(sheet->text("selection"));
-    return rangeOf(ctx, sheet, area.value_or(Area{}));
+    const auto area = excel::parseA1(sheet->text("selection"));
+    return rangeOf(ctx, sheet, area.value_or(excel::CellArea{}));
 }
 
 Variant quit(Ctx& ctx) {

@@ -1,7 +1,8 @@
 #include "Loader.h"
 
-#include "CellAddress.h"
+#include "A1Text.h"
 #include "CodeModuleText.h"
+#include "ErrorCode.h"
 #include "FormControls.h"
 
 #include <cmath>
@@ -14,15 +15,6 @@ namespace memengine {
 using excel::Variant;
 
 namespace {
-
-struct ErrorValue {
-    const char* name;
-    int code;
-};
-
-constexpr ErrorValue kErrorValues[] = {{"#NULL!", 2000}, {"#DIV/0!", 2007}, {"#VALUE!", 2015},
-                                       {"#REF!", 2023},  {"#NAME?", 2029},  {"#NUM!", 2036},
-                                       {"#N/A", 2042}};
 
 bool isWhole(double d) {
     return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() &&
@@ -167,10 +159,10 @@ Variant valueOf(const QJsonValue& v, const QString& where) {
         return Variant(v.toString());
     case QJsonValue::Object: {
         const QJsonValue error = v.toObject().value(QLatin1String("error"));
-        const int code = error.isString()               ? errorCodeOf(error.toString())
+        const int code = error.isString()               ? excel::errorCode(error.toString())
                          : isWhole(error.toDouble(0.5)) ? static_cast<int>(error.toDouble())
                                                         : 0;
-        if (errorNameOf(code).isEmpty())
+        if (excel::errorText(code).isEmpty())
             invalid(where, QStringLiteral("unbekannter Fehlerwert"));
         return Variant::error(code);
     }
@@ -190,7 +182,7 @@ QString constantText(const Variant& value) {
     case Variant::Kind::Text:
         return value.toString();
     case Variant::Kind::Error:
-        return errorNameOf(value.errorCode());
+        return excel::errorText(value.errorCode());
     default:
         return QString();
     }
@@ -198,12 +190,12 @@ QString constantText(const Variant& value) {
 
 NodePtr loadCell(Node& sheet, const QString& key, const QJsonValue& description) {
     const QString where = sheet.text("name") + QLatin1Char('!') + key;
-    const auto area = parseArea(key);
+    const auto area = excel::parseA1(key);
     if (!area || !area->isCell())
         invalid(where, QStringLiteral("ungültige Zelladresse"));
     NodePtr cell = adopt(&sheet, Kind::Cell);
-    cell->set("row", area->top);
-    cell->set("column", area->left);
+    cell->set("row", area->firstRow);
+    cell->set("column", area->firstColumn);
     cell->set("numberformat", QStringLiteral("General"));
     if (!description.isObject()) {
         if (description.isString() && description.toString().startsWith(QLatin1Char('='))) {
@@ -240,12 +232,12 @@ void loadSizes(QMap<int, double>& sizes, const QJsonObject& object, bool columns
     for (auto it = object.begin(); it != object.end(); ++it) {
         int index = 0;
         if (columns) {
-            const auto area = parseArea(it.key() + QLatin1Char('1'));
-            index = area && area->isCell() ? area->left : 0;
+            const auto area = excel::parseA1(it.key() + QLatin1Char('1'));
+            index = area && area->isCell() ? area->firstColumn : 0;
         } else {
             bool ok = false;
             index = it.key().toInt(&ok);
-            index = ok && index >= 1 && index <= kMaxRow ? index : 0;
+            index = ok && index >= 1 && index <= excel::kMaxRows ? index : 0;
         }
         if (index == 0 || !it.value().isDouble() || it.value().toDouble() < 0)
             invalid(where, QStringLiteral("ungültige Größe für \"%1\"").arg(it.key()));
@@ -275,10 +267,10 @@ void loadShapes(Node& sheet, const Reader& r) {
         shape->set("caption", s.text("caption"));
         shape->set("onaction", s.text("onAction"));
         if (s.has("bottomRightCell")) {
-            const auto cell = parseArea(s.text("bottomRightCell"));
+            const auto cell = excel::parseA1(s.text("bottomRightCell"));
             if (!cell || !cell->isCell())
                 invalid(where, QStringLiteral("ungültige Adresse in \"bottomRightCell\""));
-            shape->set("bottomrightcell", addressOf(*cell));
+            shape->set("bottomrightcell", excel::absoluteAddress(*cell));
         }
         shape->fails = loadRules(s);
         sheet.lists[QStringLiteral("shapes")].append(shape);
@@ -347,10 +339,10 @@ NodePtr loadSheet(Node& workbook, const QJsonObject& description, const QString&
         sheet->cells[{cell->integer("row"), cell->integer("column")}] = cell;
     }
     if (s.has("usedRange")) {
-        const auto used = parseArea(s.text("usedRange"));
+        const auto used = excel::parseA1(s.text("usedRange"));
         if (!used)
             invalid(name, QStringLiteral("ungültige Adresse in \"usedRange\""));
-        sheet->set("usedrange", addressOf(*used));
+        sheet->set("usedrange", excel::absoluteAddress(*used));
     }
     loadShapes(*sheet, s);
     if (sheet->kind == Kind::ChartSheet)
@@ -478,22 +470,6 @@ void finishWorkbook(Node& workbook, const QString& activeSheet) {
 }
 
 } // namespace
-
-int errorCodeOf(const QString& name) {
-    for (const ErrorValue& e : kErrorValues) {
-        if (name == QLatin1String(e.name))
-            return e.code;
-    }
-    return 0;
-}
-
-QString errorNameOf(int code) {
-    for (const ErrorValue& e : kErrorValues) {
-        if (code == e.code)
-            return QLatin1String(e.name);
-    }
-    return QString();
-}
 
 NodePtr loadWorkbook(const QJsonObject& description, const QString& fullName) {
     const Reader r(description, QFileInfo(fullName).fileName());

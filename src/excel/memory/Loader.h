@@ -26,8 +26,4 @@ NodePtr blankWorkbook(const QString& name);
 // The Application node with its settings, fail rules and the workbooks open at start.
 NodePtr loadApplication(const QJsonObject& description);
 
-// The error code of an error name ("#DIV/0!" -> 2007), 0 when unknown; and back.
-int errorCodeOf(const QString& name);
-QString errorNameOf(int code);
-
 } // namespace memengine

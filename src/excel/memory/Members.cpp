@@ -1,5 +1,7 @@
 #include "Members.h"
 
+#include "A1Text.h"
+
 namespace memengine {
 
 using excel::Variant;
@@ -109,8 +111,8 @@ QString pathOf(const Node& node) {
         return parentPath(node) + node.text("name");
     case Kind::Cell:
         return parentPath(node) + QLatin1Char('!') +
-               addressOf(Area{node.integer("row"), node.integer("column"), node.integer("row"),
-                              node.integer("column")});
+               excel::absoluteAddress(excel::CellArea{node.integer("row"), node.integer("column"),
+                                                      node.integer("row"), node.integer("column")});
     case Kind::Shape:
         return parentPath(node) + QStringLiteral(".Shapes") + indexIn(node, "shapes");
     case Kind::Name:
@@ -144,15 +146,15 @@ Variant objectOf(Ctx& ctx, const NodePtr& node, Kind view) {
     return ctx.child(std::move(target), node.get());
 }
 
-Variant rangeOf(Ctx& ctx, const NodePtr& sheet, const Area& area) {
+Variant rangeOf(Ctx& ctx, const NodePtr& sheet, const excel::CellArea& area) {
     Target target;
     target.kind = Kind::Range;
     target.node = sheet;
     target.area = area;
-    target.path = pathOf(*sheet) + QLatin1Char('!') + addressOf(area);
+    target.path = pathOf(*sheet) + QLatin1Char('!') + excel::absoluteAddress(area);
     const Node* cell = nullptr;
     if (area.isCell()) {
-        const auto it = sheet->cells.find({area.top, area.left});
+        const auto it = sheet->cells.find({area.firstRow, area.firstColumn});
         if (it != sheet->cells.end())
             cell = it->second.get();
     }

@@ -58,7 +58,7 @@ QString pathOf(const Node& node);
 excel::Variant objectOf(Ctx& ctx, const NodePtr& node);
 excel::Variant objectOf(Ctx& ctx, const NodePtr& node, Kind view);
 // A range on a sheet.
-excel::Variant rangeOf(Ctx& ctx, const NodePtr& sheet, const Area& area);
+excel::Variant rangeOf(Ctx& ctx, const NodePtr& sheet, const excel::CellArea& area);
 // A collection of owner, named as the member table spells it ("Shapes").
 excel::Variant collectionOf(Ctx& ctx, const NodePtr& owner, const QString& name);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CellAddress.h"
+#include "CellArea.h"
 #include "Dispatch.h"
 #include "Model.h"
 
@@ -12,10 +12,10 @@ namespace memengine {
 // What one automation object stands for.
 struct Target {
     Kind kind = Kind::Application;
-    NodePtr node; // its state; for ranges, outlines and collections the node they belong to
-    Area area;    // ranges
-    QString list; // collections: the lower-case collection name on node
-    QString path; // how the call log names it; also the key of its call counters
+    NodePtr node;         // its state; for ranges, outlines and collections the node they belong to
+    excel::CellArea area; // ranges
+    QString list;         // collections: the lower-case collection name on node
+    QString path;         // how the call log names it; also the key of its call counters
     QList<FailRule> rules; // the fail rules that reach this object
 };
 

@@ -1,5 +1,6 @@
 #include "Members.h"
 #include "SheetGeometry.h"
+#include "SheetReference.h"
 
 #include <QSet>
 
@@ -16,7 +17,7 @@ constexpr qint64 kMaxArrayCells = 100000;
 Node& sheet(Ctx& ctx) {
     return *ctx.self.node;
 }
-const Area& area(Ctx& ctx) {
+const excel::CellArea& area(Ctx& ctx) {
     return ctx.self.area;
 }
 
@@ -41,15 +42,15 @@ Variant cellProp(const Node& sheet, int row, int column, const char* key) {
 
 // One cell's property, or for a block the row-major array of them.
 Variant arrayProp(Ctx& ctx, const char* key) {
-    const Area& a = area(ctx);
+    const excel::CellArea& a = area(ctx);
     if (a.isCell())
-        return cellProp(sheet(ctx), a.top, a.left, key);
+        return cellProp(sheet(ctx), a.firstRow, a.firstColumn, key);
     if (static_cast<qint64>(a.rows()) * a.columns() > kMaxArrayCells)
         raise(QStringLiteral("Nicht genügend Arbeitsspeicher"));
     std::vector<Variant> values;
     values.reserve(static_cast<size_t>(a.rows()) * a.columns());
-    for (int r = a.top; r <= a.bottom; ++r) {
-        for (int c = a.left; c <= a.right; ++c)
+    for (int r = a.firstRow; r <= a.lastRow; ++r) {
+        for (int c = a.firstColumn; c <= a.lastColumn; ++c)
             values.push_back(cellProp(sheet(ctx), r, c, key));
     }
     return Variant::array(a.rows(), a.columns(), std::move(values));
@@ -57,14 +58,14 @@ Variant arrayProp(Ctx& ctx, const char* key) {
 
 // One cell's text, or for a block the text all its cells share; Null when they differ.
 Variant commonProp(Ctx& ctx, const char* key) {
-    const Area& a = area(ctx);
+    const excel::CellArea& a = area(ctx);
     if (a.isCell())
-        return cellProp(sheet(ctx), a.top, a.left, key);
+        return cellProp(sheet(ctx), a.firstRow, a.firstColumn, key);
     QSet<QString> seen;
     qint64 described = 0;
     for (const auto& [position, cell] : sheet(ctx).cells) {
-        if (position.first < a.top || position.first > a.bottom || position.second < a.left ||
-            position.second > a.right)
+        if (position.first < a.firstRow || position.first > a.lastRow ||
+            position.second < a.firstColumn || position.second > a.lastColumn)
             continue;
         ++described;
         seen.insert(cellProp(sheet(ctx), position.first, position.second, key).toString());
@@ -75,16 +76,16 @@ Variant commonProp(Ctx& ctx, const char* key) {
 }
 
 Variant row(Ctx& ctx) {
-    return area(ctx).top;
+    return area(ctx).firstRow;
 }
 Variant column(Ctx& ctx) {
-    return area(ctx).left;
+    return area(ctx).firstColumn;
 }
 Variant count(Ctx& ctx) {
     return area(ctx).rows() * area(ctx).columns();
 }
 Variant address(Ctx& ctx) {
-    return addressOf(area(ctx));
+    return excel::absoluteAddress(area(ctx));
 }
 Variant formula(Ctx& ctx) {
     return arrayProp(ctx, "formula");
@@ -119,7 +120,8 @@ Variant validation(Ctx& ctx) {
     Target target;
     target.kind = Kind::Validation;
     target.node = ctx.self.node;
-    target.area = Area{area(ctx).top, area(ctx).left, area(ctx).top, area(ctx).left};
+    target.area = excel::CellArea{area(ctx).firstRow, area(ctx).firstColumn, area(ctx).firstRow,
+                                  area(ctx).firstColumn};
     target.path = ctx.self.path + QStringLiteral(".Validation");
     return ctx.child(std::move(target));
 }
@@ -129,7 +131,7 @@ Variant worksheet(Ctx& ctx) {
 }
 
 Variant select(Ctx& ctx) {
-    sheet(ctx).set("selection", addressOf(area(ctx)));
+    sheet(ctx).set("selection", excel::absoluteAddress(area(ctx)));
     sheet(ctx).links.remove(QStringLiteral("selectedshape"));
     return Variant();
 }
@@ -148,25 +150,27 @@ Variant height(Ctx& ctx) {
 }
 
 Variant offsetRange(Ctx& ctx, qint64 row, qint64 column, int rows, int columns) {
-    if (row < 1 || column < 1 || row + rows - 1 > kMaxRow || column + columns - 1 > kMaxColumn)
+    if (row < 1 || column < 1 || row + rows - 1 > excel::kMaxRows ||
+        column + columns - 1 > excel::kMaxColumns)
         raise();
     const int r = static_cast<int>(row);
     const int c = static_cast<int>(column);
-    return rangeOf(ctx, ctx.self.node, Area{r, c, r + rows - 1, c + columns - 1});
+    return rangeOf(ctx, ctx.self.node, excel::CellArea{r, c, r + rows - 1, c + columns - 1});
 }
 
 // Item(row, column) counts from the range's top-left cell and may reach past the range;
 // Item(i) counts the cells row by row.
 Variant item(Ctx& ctx) {
-    const Area& a = area(ctx);
+    const excel::CellArea& a = area(ctx);
     if (ctx.arg(1).isMissing()) {
         const qint64 i = ctx.arg(0).toInt() - 1;
         if (i < 0)
             raise();
-        return offsetRange(ctx, a.top + i / a.columns(), a.left + i % a.columns(), 1, 1);
+        return offsetRange(ctx, a.firstRow + i / a.columns(), a.firstColumn + i % a.columns(), 1,
+                           1);
     }
-    return offsetRange(ctx, qint64(a.top) + ctx.arg(0).toInt() - 1,
-                       qint64(a.left) + ctx.arg(1).toInt() - 1, 1, 1);
+    return offsetRange(ctx, qint64(a.firstRow) + ctx.arg(0).toInt() - 1,
+                       qint64(a.firstColumn) + ctx.arg(1).toInt() - 1, 1, 1);
 }
 
 Variant cells(Ctx& ctx) {
@@ -184,18 +188,20 @@ Variant columnCount(Ctx& ctx) {
 
 Variant rowItem(Ctx& ctx) {
     const int i = ctx.arg(0).toInt();
-    return offsetRange(ctx, qint64(area(ctx).top) + i - 1, area(ctx).left, 1, area(ctx).columns());
+    return offsetRange(ctx, qint64(area(ctx).firstRow) + i - 1, area(ctx).firstColumn, 1,
+                       area(ctx).columns());
 }
 
 Variant columnItem(Ctx& ctx) {
     const int i = ctx.arg(0).toInt();
-    return offsetRange(ctx, area(ctx).top, qint64(area(ctx).left) + i - 1, area(ctx).rows(), 1);
+    return offsetRange(ctx, area(ctx).firstRow, qint64(area(ctx).firstColumn) + i - 1,
+                       area(ctx).rows(), 1);
 }
 
 // Validation: reading it raises when the cell has none.
 
 const Node& validated(Ctx& ctx) {
-    const Node* cell = cellAt(sheet(ctx), area(ctx).top, area(ctx).left);
+    const Node* cell = cellAt(sheet(ctx), area(ctx).firstRow, area(ctx).firstColumn);
     if (!cell || !cell->props.contains("validationtype"))
         raise();
     return *cell;

@@ -32,21 +32,21 @@ int lineAt(const QMap<int, double>& sizes, double standard, int count, double p)
 
 } // namespace
 
-Rect rectOf(const Node& sheet, const Area& area) {
+Rect rectOf(const Node& sheet, const excel::CellArea& area) {
     const double h = standardHeight(sheet);
     const double w = standardWidth(sheet);
     Rect r;
-    r.top = offset(sheet.rowHeights, h, area.top);
-    r.left = offset(sheet.columnWidths, w, area.left);
-    r.height = offset(sheet.rowHeights, h, area.bottom + 1) - r.top;
-    r.width = offset(sheet.columnWidths, w, area.right + 1) - r.left;
+    r.top = offset(sheet.rowHeights, h, area.firstRow);
+    r.left = offset(sheet.columnWidths, w, area.firstColumn);
+    r.height = offset(sheet.rowHeights, h, area.lastRow + 1) - r.top;
+    r.width = offset(sheet.columnWidths, w, area.lastColumn + 1) - r.left;
     return r;
 }
 
-Area cellAt(const Node& sheet, double x, double y) {
-    const int row = lineAt(sheet.rowHeights, standardHeight(sheet), kMaxRow, y);
-    const int column = lineAt(sheet.columnWidths, standardWidth(sheet), kMaxColumn, x);
-    return Area{row, column, row, column};
+excel::CellArea cellAt(const Node& sheet, double x, double y) {
+    const int row = lineAt(sheet.rowHeights, standardHeight(sheet), excel::kMaxRows, y);
+    const int column = lineAt(sheet.columnWidths, standardWidth(sheet), excel::kMaxColumns, x);
+    return excel::CellArea{row, column, row, column};
 }
 
 } // namespace memengine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CellAddress.h"
+#include "CellArea.h"
 #include "Model.h"
 
 // Positions on a sheet in points, from its standard row height and column width and the rows and
@@ -17,8 +17,8 @@ struct Rect {
     double height = 0;
 };
 
-Rect rectOf(const Node& sheet, const Area& area);
+Rect rectOf(const Node& sheet, const excel::CellArea& area);
 // The cell under a point; a point on a border belongs to the cell above or left of it.
-Area cellAt(const Node& sheet, double x, double y);
+excel::CellArea cellAt(const Node& sheet, double x, double y);
 
 } // namespace memengine

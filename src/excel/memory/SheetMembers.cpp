@@ -1,3 +1,4 @@
+#include "A1Text.h"
 #include "Members.h"
 #include "SheetGeometry.h"
 
@@ -85,17 +86,17 @@ Variant outline(Ctx& ctx) {
     return ctx.child(std::move(target));
 }
 
-Area usedArea(const Node& sheet) {
-    if (const auto given = parseArea(sheet.text("usedrange")))
+excel::CellArea usedArea(const Node& sheet) {
+    if (const auto given = excel::parseA1(sheet.text("usedrange")))
         return *given;
     if (sheet.cells.empty())
-        return Area{};
-    Area used{kMaxRow, kMaxColumn, 1, 1};
+        return excel::CellArea{};
+    excel::CellArea used{excel::kMaxRows, excel::kMaxColumns, 1, 1};
     for (const auto& [key, cell] : sheet.cells) {
-        used.top = qMin(used.top, key.first);
-        used.bottom = qMax(used.bottom, key.first);
-        used.left = qMin(used.left, key.second);
-        used.right = qMax(used.right, key.second);
+        used.firstRow = qMin(used.firstRow, key.first);
+        used.lastRow = qMax(used.lastRow, key.first);
+        used.firstColumn = qMin(used.firstColumn, key.second);
+        used.lastColumn = qMax(used.lastColumn, key.second);
     }
     return used;
 }
@@ -114,15 +115,14 @@ Variant range(Ctx& ctx) {
     const Variant second = ctx.arg(1);
     if (first.kind() != Variant::Kind::Text)
         rangeFailed();
-    auto area = parseArea(first.toString());
+    auto area = excel::parseA1(first.toString());
     if (!area)
         rangeFailed();
     if (second.kind() == Variant::Kind::Text) {
-        const auto other = parseArea(second.toString());
+        const auto other = excel::parseA1(second.toString());
         if (!other)
             rangeFailed();
-        area = Area{qMin(area->top, other->top), qMin(area->left, other->left),
-                    qMax(area->bottom, other->bottom), qMax(area->right, other->right)};
+        area = excel::spanning(*area, *other);
     } else if (!second.isMissing()) {
         rangeFailed();
     }
@@ -130,7 +130,7 @@ Variant range(Ctx& ctx) {
 }
 
 Variant cells(Ctx& ctx) {
-    return rangeOf(ctx, ctx.self.node, Area{1, 1, kMaxRow, kMaxColumn});
+    return rangeOf(ctx, ctx.self.node, excel::kWholeSheet);
 }
 
 // Outline
@@ -213,7 +213,7 @@ Variant cornerCell(Ctx& ctx, bool bottomRight) {
     Node& sheet = *shape.parent;
     if (!hasCells(sheet.kind))
         raise();
-    const auto given = parseArea(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"));
+    const auto given = excel::parseA1(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"));
     const double x = shape.number("left") + (bottomRight ? shape.number("width") : 0.0);
     const double y = shape.number("top") + (bottomRight ? shape.number("height") : 0.0);
     for (const NodePtr& candidate : workbookOf(&sheet)->lists.value(QStringLiteral("sheets"))) {

@@ -2,6 +2,8 @@
 
 #include "BiffRecords.h"
 #include "BiffStrings.h"
+#include "CellArea.h"
+#include "ErrorCode.h"
 #include "LostFunctionNames.h"
 
 #include <cstring>
@@ -11,12 +13,7 @@ namespace xlsfile {
 
 namespace {
 
-constexpr int errorValueBase = 2000; // CVErr(2007) is #DIV/0!, error byte 0x07
-
-struct CellAddress {
-    int row;
-    int column;
-};
+using excel::CellAddress;
 
 // The row, column and XF index every cell record starts with.
 CellAddress readAddress(ByteReader& reader, QList<CellXf>& xfs) {
@@ -89,7 +86,7 @@ public:
             break;
         case 2:
             fact.kind = CellFact::CachedFormulaError;
-            fact.value = errorValueBase + quint8(result[2]);
+            fact.value = excel::errorCodeFromByte(quint8(result[2]));
             break;
         case 3:
             fact.kind = CellFact::CachedFormulaText;
@@ -128,7 +125,7 @@ public:
         const quint8 value = reader.u8();
         if (reader.u8() & 0x01)
             m_sheet.cells.append(
-                {at.row, at.column, CellFact::ErrorConstant, errorValueBase + value});
+                {at.row, at.column, CellFact::ErrorConstant, excel::errorCodeFromByte(value)});
         else
             m_sheet.cells.append({at.row, at.column, CellFact::LogicalConstant, value ? 1 : 0});
     }

@@ -29,7 +29,7 @@ struct CellFact {
     int row = 0;    // 1-based
     int column = 0; // 1-based
     Kind kind = CachedFormulaError;
-    // error: 2000 + Excel's error byte, as CVErr numbers them (#DIV/0! 2007); logical: 0 or 1
+    // error: CVErr's number of the error byte (excel::errorCodeFromByte); logical: 0 or 1
     int value = 0;
     double number = 0; // CachedFormulaNumber
     QString text;      // CachedFormulaText: the STRING record after the formula, or empty

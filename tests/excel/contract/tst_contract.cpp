@@ -191,6 +191,12 @@ const Clause kContract[] = {
     {"Sheets.Item(1).Range(\"B2:C3\").Row", "2"},
     {"Sheets.Item(1).Range(\"B2:C3\").Column", "2"},
     {"Sheets.Item(1).Range(\"kein Bereich\")", "raises"},
+    // A1 text as Excel reads it: any case, leading zeros in the row, ASCII letters only.
+    {"Sheets.Item(1).Range(\"b0002:$c$03\").Address", "\"$B$2:$C$3\""},
+    {"Sheets.Item(1).Range(\"A0000001\").Address", "\"$A$1\""},
+    {"Sheets.Item(1).Range(\"IW1\")", "raises"},
+    {"Sheets.Item(1).Range(\"A65537\")", "raises"},
+    {"Sheets.Item(1).Range(\"ıV1\")", "raises"},
     {"Sheets.Item(1).Cells.Item(1, 3).Address", "\"$C$1\""},
     {"Sheets.Item(1).Cells.Item(1, 3).Formula", "\"=A1/0\""},
     {"Sheets.Item(1).Cells.Item(1, 3).Value", "Error 2007"},

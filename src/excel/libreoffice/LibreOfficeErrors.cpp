@@ -1,39 +1,10 @@
-#include "ExcelErrors.h"
+#include "LibreOfficeErrors.h"
 
-#include <array>
-#include <utility>
+#include "ErrorCode.h"
 
 namespace lo {
 
-namespace {
-
-constexpr std::array<std::pair<int, const char*>, 7> kTexts = {{
-    {xlerr::Null, "#NULL!"},
-    {xlerr::Div0, "#DIV/0!"},
-    {xlerr::Value, "#VALUE!"},
-    {xlerr::Ref, "#REF!"},
-    {xlerr::Name, "#NAME?"},
-    {xlerr::Num, "#NUM!"},
-    {xlerr::NA, "#N/A"},
-}};
-
-} // namespace
-
-QString excelErrorText(int code) {
-    for (const auto& [c, text] : kTexts) {
-        if (c == code)
-            return QLatin1String(text);
-    }
-    return QString();
-}
-
-int excelErrorCode(const QString& text) {
-    for (const auto& [c, t] : kTexts) {
-        if (text == QLatin1String(t))
-            return c;
-    }
-    return 0;
-}
+namespace xlerr = excel::xlerr;
 
 int excelErrorFromLibreOffice(int libreOfficeError) {
     // LibreOffice's FormulaError numbers; the mapping follows its own .xls export.

@@ -1,5 +1,6 @@
 #include "ExcelFormula.h"
 
+#include "AsciiCase.h"
 #include "ErrorCode.h"
 
 #include <array>
@@ -100,21 +101,6 @@ QString comparatorText(int index) {
     default:
         return QStringLiteral("<>");
     }
-}
-
-char16_t upperAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-// Compares with letters a-z upper-cased; other characters must match exactly.
-bool equalsUpperAscii(QStringView text, QStringView upper) {
-    if (text.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (upperAscii(text[i].unicode()) != upper[i].unicode())
-            return false;
-    }
-    return true;
 }
 
 bool isErrorLiteral(QStringView pending) {
@@ -474,8 +460,8 @@ bool classify(TExcelFormulaToken& t, const TExcelFormulaToken* previous, NumberT
     if (t.TokType() == enOperand && t.TokSubType() == enNothing) {
         if (isNumber(t.TokValue()))
             t.SetTokSubType(enNumber);
-        else if (equalsUpperAscii(t.TokValue(), u"TRUE") ||
-                 equalsUpperAscii(t.TokValue(), u"FALSE"))
+        else if (excel::equalsUpperAscii(t.TokValue(), u"TRUE") ||
+                 excel::equalsUpperAscii(t.TokValue(), u"FALSE"))
             t.SetTokSubType(enLogical);
         else
             t.SetTokSubType(enRange);

@@ -51,16 +51,6 @@ const QByteArray kSpec = R"json({"workbooks": [
   {"file": "Klein.xls", "sheets": [{"name": "Blatt", "cells": {"A1": 1, "A2": "=A1+1"}}]}
 ]})json";
 
-const char* const kViews[][2] = {
-    {"names", "ListViewNamen"},
-    {"vba", "ListViewVBANamen"},
-    {"controls", "ListViewControls"},
-    {"shapes", "ListViewShapes"},
-    {"charts", "ListViewCharts"},
-    {"formulas", "ListViewFormeln"},
-    {"validations", "ListViewValidationen"},
-};
-
 struct Run {
     int status = -1;
     QByteArray out;
@@ -147,7 +137,7 @@ private:
         form.findChild<QPushButton*>("btnGetFormelList")->click();
         form.findChild<QPushButton*>("btnGetValidationenList")->click();
         QJsonObject lists;
-        for (const auto& [key, view] : kViews)
+        for (const auto& [key, view] : kListViews)
             lists[key] = shown(*form.findChild<ReportListView*>(view)->model());
         result["lists"] = lists;
         result["protocol"] =
@@ -188,7 +178,7 @@ private slots:
             const QJsonObject printed = value.toObject();
             const QJsonObject shownInWindow = window(printed["file"].toString());
             QVERIFY2(!shownInWindow.isEmpty(), qPrintable(printed["file"].toString()));
-            for (const auto& [key, view] : kViews) {
+            for (const auto& [key, view] : kListViews) {
                 QCOMPARE(shownInWindow["lists"][QLatin1String(key)],
                          printed["lists"][QLatin1String(key)]);
             }
@@ -196,7 +186,7 @@ private slots:
                      unstamped(strings(printed["protocol"].toArray())));
         }
         // Between them the two workbooks fill every list.
-        for (const auto& [key, view] : kViews) {
+        for (const auto& [key, view] : kListViews) {
             const int rows = elements[0]["lists"][QLatin1String(key)]["rows"].toArray().size() +
                              elements[1]["lists"][QLatin1String(key)]["rows"].toArray().size();
             QVERIFY2(rows > 0, key);
@@ -290,7 +280,7 @@ private slots:
         const Run run = mappenlupe({"inventory", sample});
         QCOMPARE(run.status, 0);
         const QJsonObject element = QJsonDocument::fromJson(run.out).object();
-        for (const auto& [key, view] : kViews)
+        for (const auto& [key, view] : kListViews)
             QVERIFY2(!element["lists"][QLatin1String(key)]["rows"].toArray().isEmpty(), key);
         QCOMPARE(element["lists"]["charts"]["rows"][0][3].toString(), "Diagramm1");
         QVERIFY(element["lists"]["charts"]["rows"][0][4].toString().startsWith("=SERIES("));

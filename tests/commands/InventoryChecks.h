@@ -11,6 +11,17 @@
 // What the inventory tests compare: the user's files before and after, and what a list view shows.
 namespace inventoryChecks {
 
+// Each list's key in the inventory and the window's view that shows it.
+inline constexpr const char* kListViews[][2] = {
+    {"names", "ListViewNamen"},
+    {"vba", "ListViewVBANamen"},
+    {"controls", "ListViewControls"},
+    {"shapes", "ListViewShapes"},
+    {"charts", "ListViewCharts"},
+    {"formulas", "ListViewFormeln"},
+    {"validations", "ListViewValidationen"},
+};
+
 // Every file under the folder, hidden ones included, with a digest of its bytes.
 inline QMap<QString, QByteArray> snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;

@@ -28,16 +28,6 @@ using namespace inventoryChecks;
 
 namespace {
 
-const char* const kViews[][2] = {
-    {"names", "ListViewNamen"},
-    {"vba", "ListViewVBANamen"},
-    {"controls", "ListViewControls"},
-    {"shapes", "ListViewShapes"},
-    {"charts", "ListViewCharts"},
-    {"formulas", "ListViewFormeln"},
-    {"validations", "ListViewValidationen"},
-};
-
 template <typename T> T* child(const QObject& form, const char* name) {
     return form.findChild<T*>(QLatin1String(name));
 }
@@ -79,7 +69,7 @@ private slots:
         openAtStart(path);
         child<QPushButton>(*m_form, "btnGetFormelList")->click();
         child<QPushButton>(*m_form, "btnGetValidationenList")->click();
-        for (const auto& [key, view] : kViews) {
+        for (const auto& [key, view] : kListViews) {
             const QJsonObject list = shown(*child<ReportListView>(*m_form, view)->model());
             QVERIFY2(!list["rows"].toArray().isEmpty(), view);
             QCOMPARE(list, printed["lists"][QLatin1String(key)].toObject());

@@ -1,14 +1,12 @@
 #include "A1Text.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 
 namespace excel {
 
 namespace {
-
-char16_t upperAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
 
 // Reads one cell ("$B$2" or "B2") from the front of text. Letters and digits are ASCII only;
 // leading zeros in the row are read as Excel reads them ("A01" is A1).

@@ -1,5 +1,7 @@
 #include "ErrorCode.h"
 
+#include "AsciiCase.h"
+
 #include <array>
 
 namespace excel {
@@ -20,20 +22,6 @@ constexpr std::array<ErrorEntry, 7> kErrors = {{
     {xlerr::Num, u"#NUM!"},
     {xlerr::NA, u"#N/A"},
 }};
-
-char16_t upperAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool equalsUpperAscii(QStringView text, QStringView upper) {
-    if (text.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (upperAscii(text[i].unicode()) != upper[i].unicode())
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -18,16 +18,15 @@ class TestFormelnValidationenEngine : public QObject {
 
 private:
     QTemporaryDir m_files;
-    TestEngine m_setup;
-    std::unique_ptr<excel::Engine> m_engine;
-    Variant m_app;
+    RunningEngine m_office;
 
     void open(const char* file) {
-        m_app.get("Workbooks").call("Open", {m_files.filePath(QLatin1String(file))});
+        m_office.app.get("Workbooks").call("Open", {m_files.filePath(QLatin1String(file))});
     }
 
     QStringList walk(CellListWalk::Report report, std::vector<ReportList::Column> columns) {
-        CellListWalk walk(report, std::move(columns), m_app, cellsToVisit(m_app), INT_MAX);
+        CellListWalk walk(report, std::move(columns), m_office.app, cellsToVisit(m_office.app),
+                          INT_MAX);
         walk.run();
         return rowsOf(walk.list);
     }
@@ -36,13 +35,13 @@ private:
     // cell's area framed in whole points as the engine gives it.
     void locatesVersetztD7(void (*locate)(LocateContext&, const ReportList&, int),
                            std::vector<ReportList::Column> columns) {
-        RecordingContext ctx(m_app);
+        RecordingContext ctx(m_office.app);
         ReportList list(std::move(columns));
         list.appendRow({"Versetzt", "$D$7"});
         locate(ctx, list, 0);
 
         QCOMPARE(ctx.activated, QStringList{"Versetzt"});
-        const Variant sheet = m_app.get("ActiveWorkbook").get("ActiveSheet");
+        const Variant sheet = m_office.app.get("ActiveWorkbook").get("ActiveSheet");
         QCOMPARE(sheet.get("Name").toString(), QStringLiteral("Versetzt"));
         const Variant cell = sheet.call("Range", {"$D$7"});
         const std::array<int, 4> area = {cell.get("Top").toInt(), cell.get("Left").toInt(),
@@ -58,27 +57,22 @@ private slots:
         QVERIFY(spec.open(QIODevice::ReadOnly));
         QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error),
                  qPrintable(error));
-        m_engine = m_setup.connect(&error);
-        QVERIFY2(m_engine, qPrintable(error));
-        m_app = m_engine->application();
+        QVERIFY2(m_office.start(&error), qPrintable(error));
     }
 
     void cleanupTestCase() {
-        m_app = Variant();
-        if (m_engine)
-            m_engine->terminate();
-        m_engine.reset();
-        QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+        m_office.stop();
+        QCOMPARE(officeProcessesListening(m_office.setup.options.pipeName), 0);
     }
 
-    void cleanup() { closeAllWorkbooks(m_app); }
+    void cleanup() { closeAllWorkbooks(m_office.app); }
 
     // Every formula in walk order with the error its result shows; constants give no row; the
     // sheet whose used range starts at C5 keeps the formula in its bottom-right corner.
     void listsEveryFormula() {
         open("Formeln.xls");
         const Variant versetzt =
-            m_app.get("ActiveWorkbook").get("Sheets").call("Item", {"Versetzt"});
+            m_office.app.get("ActiveWorkbook").get("Sheets").call("Item", {"Versetzt"});
         QCOMPARE(versetzt.get("UsedRange").get("Address").toString(), QStringLiteral("$C$5:$D$7"));
         QCOMPARE(walk(getFormelnInfos, formelnColumns()), (QStringList{
                                                               "Daten|$B$1|=A1/A2|#DIV/0!",
@@ -125,7 +119,7 @@ private slots:
                                                               "Daten|$B$6|=A1*2|#NUM!",
                                                           }));
         const Variant cells =
-            m_app.get("ActiveWorkbook").get("Sheets").call("Item", {1}).get("Cells");
+            m_office.app.get("ActiveWorkbook").get("Sheets").call("Item", {1}).get("Cells");
         const struct {
             int row;
             Variant value;

@@ -39,30 +39,25 @@ class TestNamenEngine : public QObject {
 
 private:
     QTemporaryDir m_files;
-    TestEngine m_setup;
-    std::unique_ptr<excel::Engine> m_engine;
-    Variant m_app;
+    RunningEngine m_office;
 
-    Variant open() { return m_app.get("Workbooks").call("Open", {m_files.filePath("Namen.xls")}); }
+    Variant open() {
+        return m_office.app.get("Workbooks").call("Open", {m_files.filePath("Namen.xls")});
+    }
 
 private slots:
     void initTestCase() {
         QString error;
         QVERIFY2(fixtures::buildWorkbooks(kSpec, m_files.path(), &error), qPrintable(error));
-        m_engine = m_setup.connect(&error);
-        QVERIFY2(m_engine, qPrintable(error));
-        m_app = m_engine->application();
+        QVERIFY2(m_office.start(&error), qPrintable(error));
     }
 
     void cleanupTestCase() {
-        m_app = Variant();
-        if (m_engine)
-            m_engine->terminate();
-        m_engine.reset();
-        QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+        m_office.stop();
+        QCOMPARE(officeProcessesListening(m_office.setup.options.pipeName), 0);
     }
 
-    void cleanup() { closeAllWorkbooks(m_app); }
+    void cleanup() { closeAllWorkbooks(m_office.app); }
 
     // Every name listed as its kind says, whether or not the password lifts the protection; the
     // right one leaves the sheet of the named range unprotected.
@@ -77,7 +72,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, unprotected);
         const Variant book = open();
-        RecordingContext ctx(m_app);
+        RecordingContext ctx(m_office.app);
         ctx.password = password;
         ReportList list(namenColumns());
         getNamenInfos(ctx, list);
@@ -123,7 +118,7 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QString, address);
         const Variant book = open();
-        RecordingContext ctx(m_app);
+        RecordingContext ctx(m_office.app);
         ctx.password = "geheim";
         ReportList list(namenColumns());
         getNamenInfos(ctx, list);

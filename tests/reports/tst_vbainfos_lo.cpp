@@ -67,25 +67,19 @@ class TestVBAInfosLo : public QObject {
 
 private:
     QTemporaryDir m_files;
-    TestEngine m_setup;
-    std::unique_ptr<excel::Engine> m_engine;
+    RunningEngine m_office;
 
 private slots:
     void initTestCase() {
         QString error;
         QVERIFY2(fixtures::buildWorkbooks(spec(), m_files.path(), &error), qPrintable(error));
-        m_engine = m_setup.connect(&error);
-        QVERIFY2(m_engine, qPrintable(error));
+        QVERIFY2(m_office.start(&error), qPrintable(error));
     }
 
-    void cleanupTestCase() {
-        if (m_engine)
-            m_engine->terminate();
-        m_engine.reset();
-    }
+    void cleanupTestCase() { m_office.stop(); }
 
     void standardModuleAsTheEditorShowsIt() {
-        const Variant app = m_engine->application();
+        const Variant app = m_office.app;
         app.get("Workbooks").call("Open", {m_files.filePath(QStringLiteral("Makros.xls"))});
         RecordingContext ctx(app);
         ReportList list(vbaColumns());

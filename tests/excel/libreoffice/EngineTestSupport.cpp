@@ -24,6 +24,22 @@ std::unique_ptr<excel::Engine> TestEngine::connect(QString* error) {
     return engine;
 }
 
+bool RunningEngine::start(QString* error) {
+    engine = setup.connect(error);
+    if (!engine)
+        return false;
+    app = engine->application();
+    return true;
+}
+
+void RunningEngine::stop() {
+    // Remote references go before the engine that serves them.
+    app = excel::Variant();
+    if (engine)
+        engine->terminate();
+    engine.reset();
+}
+
 void closeAllWorkbooks(const excel::Variant& application) {
     const excel::Variant books = application.get("Workbooks");
     while (books.get("Count").toInt() > 0)

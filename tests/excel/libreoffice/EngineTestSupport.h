@@ -15,6 +15,18 @@ struct TestEngine {
     std::unique_ptr<excel::Engine> connect(QString* error = nullptr);
 };
 
+// One private engine held for a whole test case: started in initTestCase, stopped in
+// cleanupTestCase (after the test has dropped its own references into it).
+struct RunningEngine {
+    TestEngine setup;
+    std::unique_ptr<excel::Engine> engine;
+    excel::Variant app;
+
+    // False, with the engine's message, when it did not start.
+    bool start(QString* error);
+    void stop();
+};
+
 // Closes every workbook the engine has open, so that the next test starts from none.
 void closeAllWorkbooks(const excel::Variant& application);
 

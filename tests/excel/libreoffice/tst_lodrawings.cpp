@@ -16,9 +16,7 @@ class TestLoDrawings : public QObject {
 
 private:
     QTemporaryDir m_files;
-    TestEngine m_setup;
-    std::unique_ptr<excel::Engine> m_engine;
-    Variant m_app;
+    RunningEngine m_office;
     Variant m_forms;  // Formulare.xls
     Variant m_charts; // Diagramme.xls
 
@@ -54,10 +52,8 @@ void TestLoDrawings::initTestCase() {
     QFile spec(QStringLiteral(ML_TEST_DIR "/drawings.json"));
     QVERIFY(spec.open(QIODevice::ReadOnly));
     QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error), qPrintable(error));
-    m_engine = m_setup.connect(&error);
-    QVERIFY2(m_engine, qPrintable(error));
-    m_app = m_engine->application();
-    const Variant books = m_app.get("Workbooks");
+    QVERIFY2(m_office.start(&error), qPrintable(error));
+    const Variant books = m_office.app.get("Workbooks");
     m_forms = books.call("Open", {m_files.filePath(QStringLiteral("Formulare.xls"))});
     m_charts = books.call("Open", {m_files.filePath(QStringLiteral("Diagramme.xls"))});
 }
@@ -65,11 +61,8 @@ void TestLoDrawings::initTestCase() {
 void TestLoDrawings::cleanupTestCase() {
     m_forms = Variant();
     m_charts = Variant();
-    m_app = Variant();
-    if (m_engine)
-        m_engine->terminate();
-    m_engine.reset();
-    QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+    m_office.stop();
+    QCOMPARE(officeProcessesListening(m_office.setup.options.pipeName), 0);
 }
 
 void TestLoDrawings::shapesInShapeOrder() {
@@ -339,14 +332,14 @@ void TestLoDrawings::chartTypes() {
 
 void TestLoDrawings::windowWithoutDisplay() {
     // The engine runs headless here: a window without screen falls back to 96 dpi from 0.
-    const Variant window = m_app.get("ActiveWindow");
+    const Variant window = m_office.app.get("ActiveWindow");
     QVERIFY(window.isObject() && !window.isNothing());
     const Variant pane = window.get("ActivePane");
     QCOMPARE(pane.call("PointsToScreenPixelsX", {72.0}).toInt(), 96);
     QCOMPARE(window.call("PointsToScreenPixelsY", {36.0}).toInt(), 48);
-    m_app.put("Visible", true);
-    QCOMPARE(m_app.get("Visible").toBool(), true);
-    m_app.put("Visible", false);
+    m_office.app.put("Visible", true);
+    QCOMPARE(m_office.app.get("Visible").toBool(), true);
+    m_office.app.put("Visible", false);
 }
 
 QTEST_GUILESS_MAIN(TestLoDrawings)

@@ -33,12 +33,12 @@ class TestLoWorkbooks : public QObject {
 
 private:
     QTemporaryDir m_files;
-    TestEngine m_setup;
-    std::unique_ptr<excel::Engine> m_engine;
-    Variant m_app;
+    RunningEngine m_office;
 
     QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
-    Variant open(const char* name) { return m_app.get("Workbooks").call("Open", {path(name)}); }
+    Variant open(const char* name) {
+        return m_office.app.get("Workbooks").call("Open", {path(name)});
+    }
     Variant sheet(const Variant& book, const char* name) {
         return book.get("Sheets").call("Item", {QString::fromUtf8(name)});
     }
@@ -86,49 +86,47 @@ void TestLoWorkbooks::initTestCase() {
     QFile spec(QStringLiteral(ML_TEST_DIR "/workbooks.json"));
     QVERIFY(spec.open(QIODevice::ReadOnly));
     QVERIFY2(fixtures::buildWorkbooks(spec.readAll(), m_files.path(), &error), qPrintable(error));
-    m_engine = m_setup.connect(&error);
-    QVERIFY2(m_engine, qPrintable(error));
-    m_app = m_engine->application();
+    QVERIFY2(m_office.start(&error), qPrintable(error));
 }
 
 void TestLoWorkbooks::cleanupTestCase() {
-    m_app = Variant();
-    if (m_engine)
-        m_engine->terminate();
-    m_engine.reset();
+    m_office.stop();
     m_directFormulas = Variant();
     if (m_direct)
         m_direct->terminate();
     m_direct.reset();
-    QCOMPARE(officeProcessesListening(m_setup.options.pipeName), 0);
+    QCOMPARE(officeProcessesListening(m_office.setup.options.pipeName), 0);
     QCOMPARE(officeProcessesListening(m_directSetup.options.pipeName), 0);
     QCOMPARE(zombieChildren(), 0);
 }
 
 void TestLoWorkbooks::cleanup() {
     // Each test starts with no workbook open.
-    closeAllWorkbooks(m_app);
+    closeAllWorkbooks(m_office.app);
 }
 
 void TestLoWorkbooks::openAddAndClose() {
-    QVERIFY(m_app.get("ActiveWorkbook").isNothing());
-    const Variant blank = m_app.get("Workbooks").call("Add");
+    QVERIFY(m_office.app.get("ActiveWorkbook").isNothing());
+    const Variant blank = m_office.app.get("Workbooks").call("Add");
     QVERIFY(!blank.get("Name").toString().endsWith(".xls"));
     const Variant book = open("Inventur.xls");
     QCOMPARE(book.get("Name").toString(), QStringLiteral("Inventur.xls"));
-    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), QStringLiteral("Inventur.xls"));
-    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 2);
+    QCOMPARE(m_office.app.get("ActiveWorkbook").get("Name").toString(),
+             QStringLiteral("Inventur.xls"));
+    QCOMPARE(m_office.app.get("Workbooks").get("Count").toInt(), 2);
     blank.call("Activate");
-    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), blank.get("Name").toString());
-    m_app.get("ActiveWorkbook").call("Close");
-    QCOMPARE(m_app.get("ActiveWorkbook").get("Name").toString(), QStringLiteral("Inventur.xls"));
-    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 1);
+    QCOMPARE(m_office.app.get("ActiveWorkbook").get("Name").toString(),
+             blank.get("Name").toString());
+    m_office.app.get("ActiveWorkbook").call("Close");
+    QCOMPARE(m_office.app.get("ActiveWorkbook").get("Name").toString(),
+             QStringLiteral("Inventur.xls"));
+    QCOMPARE(m_office.app.get("Workbooks").get("Count").toInt(), 1);
 }
 
 // The engine's own windows speak German (a blank workbook's sheet is named as German Excel names
 // it); formulas, texts, error texts and format codes still reach us in Excel's English form.
 void TestLoWorkbooks::germanInterfaceEnglishAnswers() {
-    const Variant blank = m_app.get("Workbooks").call("Add");
+    const Variant blank = m_office.app.get("Workbooks").call("Add");
     QCOMPARE(blank.get("Sheets").call("Item", {1}).get("Name").toString(),
              QStringLiteral("Tabelle1"));
     const Variant data = sheet(open("Inventur.xls"), "Tabelle1");
@@ -165,17 +163,17 @@ void TestLoWorkbooks::openRefusesBadFiles() {
         }
         file.write(content);
     }
-    const Variant blank = m_app.get("Workbooks").call("Add");
+    const Variant blank = m_office.app.get("Workbooks").call("Add");
     try {
-        m_app.get("Workbooks").call("Open", {bad});
+        m_office.app.get("Workbooks").call("Open", {bad});
         QFAIL("Open accepted a bad file");
     } catch (const excel::AutomationError& e) {
         QVERIFY2(!e.message().isEmpty(), "no message");
     }
     // The engine stays usable and the blank workbook stays open.
-    QCOMPARE(m_app.get("Workbooks").get("Count").toInt(), 1);
+    QCOMPARE(m_office.app.get("Workbooks").get("Count").toInt(), 1);
     QCOMPARE(open("Inventur.xls").get("Sheets").get("Count").toInt(), 4);
-    QVERIFY(m_engine->isAlive());
+    QVERIFY(m_office.engine->isAlive());
 }
 
 void TestLoWorkbooks::openLeavesTheFileAsItWas() {
@@ -200,7 +198,7 @@ void TestLoWorkbooks::sheetsByIndexAndName() {
     // The unknown name must not have cost the connection.
     QCOMPARE(sheets.call("Item", {4}).get("Name").toString(), QStringLiteral("Daten"));
     sheets.call("Item", {"Daten"}).call("Activate");
-    QCOMPARE(m_app.get("ActiveWorkbook").get("ActiveSheet").get("Name").toString(),
+    QCOMPARE(m_office.app.get("ActiveWorkbook").get("ActiveSheet").get("Name").toString(),
              QStringLiteral("Daten"));
 }
 
@@ -582,7 +580,7 @@ void TestLoWorkbooks::references() {
     QFETCH(QStringList, names);
     QFETCH(bool, hasVbe);
     const QString vbe = QStringLiteral("{0002E157-0000-0000-C000-000000000046}");
-    const Variant references = m_app.get("Workbooks")
+    const Variant references = m_office.app.get("Workbooks")
                                    .call("Open", {m_files.filePath(file)})
                                    .get("VBProject")
                                    .get("References");
@@ -615,7 +613,11 @@ void TestLoWorkbooks::projectWithoutMacros() {
     const Variant references = open("Konstanten.xls").get("VBProject").get("References");
     const int before = references.get("Count").toInt();
     QVERIFY(before >= 1);
-    QCOMPARE(m_app.get("ActiveWorkbook").get("VBProject").get("VBComponents").get("Count").toInt(),
+    QCOMPARE(m_office.app.get("ActiveWorkbook")
+                 .get("VBProject")
+                 .get("VBComponents")
+                 .get("Count")
+                 .toInt(),
              0);
     const QString vbe = QStringLiteral("{0002E157-0000-0000-C000-000000000046}");
     references.call("AddFromGuid", {vbe, 5, 3});

@@ -49,6 +49,7 @@ int main(int argc, char* argv[]) {
                  worker});
             insert.next();
             const scan::Claim claim{insert.value(0).toLongLong(), QString()};
+            insert.finish();
             scan::storeResult(database, claim, worker, {QString(), protocol, lists, QString(), 0});
         }
         const double seconds = clock.elapsed() / 1000.0;

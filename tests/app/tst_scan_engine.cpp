@@ -1,5 +1,6 @@
 // "mappenlupe scan" and "report" as the program itself on LibreOffice and SQLite: a workbook
-// that overfills its engine among good ones is failed with the reason while the others are done;
+// that overfills its engine among good ones, or takes longer than the timeout, is failed with the
+// reason while the others are done;
 // an unchanged rerun skips them; a scan killed outright leaves no half-written workbook and the
 // next run does the rest, each workbook once; the report is one page.
 #include "Fixtures.h"
@@ -17,6 +18,8 @@ namespace {
 const QByteArray kSpec = R"json({"workbooks": [
   {"file": "Klein.xls", "sheets": [{"name": "Blatt", "cells": {"A1": 1, "A2": "=A1+1"}},
                                    {"name": "Versteckt", "hidden": true, "cells": {"A1": 2}}]},
+  {"file": "Lang.xls", "sheets": [{"name": "Daten", "blocks": [{"at": "A1",
+     "rows": [[1, "=A1*2", "=B1+A1"]], "fillTo": 30000}]}]},
   {"file": "Gross.xls", "builder": "writeexcel",
    "sheets": [{"name": "Daten", "cells": {"A1": 1,
      "A2": {"formula": "=SUMPRODUCT(B1:IV65536*2)"}, "A3": {"formula": "=SUMPRODUCT(B1:IV65536*3)"},
@@ -140,6 +143,25 @@ private slots:
         // One formula row per workbook, none twice, none of an unfinished one.
         QCOMPARE(scalar(*database, "SELECT count(*) FROM formulas"), 6);
         QCOMPARE(scalar(*database, "SELECT count(DISTINCT workbook_id) FROM protocol"), 6);
+    }
+
+    // A workbook over the timeout: its worker and engine are ended, it is failed with the
+    // reason, and a new worker does the next one.
+    void timeoutEndsTheWorker() {
+        const QString folder = m_work.filePath("zeit");
+        QVERIFY(copies(m_fixtures.filePath("Klein.xls"), folder, 1));
+        QVERIFY(QFile::copy(m_fixtures.filePath("Lang.xls"), folder + "/0-Lang.xls"));
+        const QString db = m_work.filePath("d.sqlite");
+        const Run run = scan({"--db", db, "--jobs", "1", "--timeout", "1", folder});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.done(), 1);
+        auto database = open(db);
+        QSqlQuery failed = database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
+        QVERIFY(failed.next());
+        QVERIFY(failed.value(0).toString().endsWith("/0-Lang.xls"));
+        QCOMPARE(failed.value(1).toString(),
+                 QString("Die Arbeitsmappe brauchte länger als 1 s; ihr Arbeitsprozess und seine "
+                         "Tabellenkalkulation wurden beendet."));
     }
 
     // Wrong arguments and a path that is not there: 2, before anything is written.

@@ -38,6 +38,8 @@ spec = {"workbooks": [
     {"file": "Gross.xls", "sheets": [{"name": "Daten", "blocks": formulas(3000)},
                                      {"name": "Mehr", "blocks": formulas(1000)}]},
     {"file": "Namen.xls", "sheets": [{"name": "Daten", "cells": {"A1": 1}}], "names": names},
+    {"file": "Namen1000.xls", "sheets": [{"name": "Daten", "cells": {"A1": 1}}],
+     "names": names[:1000]},
 ]}
 json.dump(spec, open(sys.argv[1], "w"))
 PY
@@ -96,5 +98,8 @@ seconds() {
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'
 }
 plain=$(seconds "$program" inventory "$work/books/Klein.xls")
+half=$(seconds "$program" inventory "$work/books/Namen1000.xls")
 named=$(seconds "$program" inventory "$work/books/Namen.xls")
-echo "inventory of 2,000 names: $named s, of none: $plain s; the names list ≈ $(awk -v a="$named" -v b="$plain" 'BEGIN { printf "%.2f", a - b }') s (goal < 2 s)"
+less() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
+echo "inventory of a workbook without names: $plain s, with 1,000: $half s, with 2,000: $named s"
+echo "names list: 1,000 names ≈ $(less "$half" "$plain") s, 2,000 names ≈ $(less "$named" "$plain") s (goal < 2 s)"

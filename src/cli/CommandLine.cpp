@@ -1,5 +1,10 @@
 #include "CommandLine.h"
 
+#include "DatabaseTarget.h"
+
+#include <QSet>
+#include <vector>
+
 namespace {
 
 const QString kUsageHint = QStringLiteral(" (Hilfe: mappenlupe --help)");
@@ -25,22 +30,42 @@ bool asksForHelp(const QStringList& arguments) {
     return false;
 }
 
-// The inventory's numeric options and where each goes.
-struct LimitOption {
+// A numeric option and where it goes.
+struct NumberOption {
     QLatin1String name;
     std::optional<qint64> CommandLine::*field;
     qint64 least; // smallest accepted value
 };
 
-const LimitOption kLimitOptions[] = {
+// An option that takes a text, never empty.
+struct TextOption {
+    QLatin1String name;
+    QString CommandLine::*field;
+    QString missing; // German: what is missing after it
+};
+
+const NumberOption kLimits[] = {
     {QLatin1String("--max-size"), &CommandLine::maxFileMegabytes, 1},
     {QLatin1String("--engine-memory"), &CommandLine::engineMemoryMegabytes, 0},
     {QLatin1String("--recycle-after"), &CommandLine::recycleAfterWorkbooks, 0},
     {QLatin1String("--recycle-above"), &CommandLine::recycleAboveMegabytes, 0},
 };
+const NumberOption kJobs{QLatin1String("--jobs"), &CommandLine::jobs, 1};
+const NumberOption kTimeout{QLatin1String("--timeout"), &CommandLine::timeoutSeconds, 1};
+const NumberOption kSlot{QLatin1String("--slot"), &CommandLine::workerSlot, 0};
+const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder, QStringLiteral("der Ordner")};
+const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
+                           QStringLiteral("die Datenbank")};
+const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile, QStringLiteral("die Datei")};
 
-// A limit's value: a whole number from least to a million.
-std::optional<qint64> limitValue(const QString& text, qint64 least) {
+// Which options a command takes.
+struct CommandOptions {
+    std::vector<NumberOption> numbers;
+    std::vector<TextOption> texts;
+};
+
+// A number's value: a whole number from least to a million.
+std::optional<qint64> numberValue(const QString& text, qint64 least) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < least || value > 1000000 || text.startsWith(QLatin1Char('+')))
@@ -48,10 +73,29 @@ std::optional<qint64> limitValue(const QString& text, qint64 least) {
     return value;
 }
 
-CommandLine parseInventory(const QStringList& arguments) {
-    CommandLine result;
-    result.mode = CommandLine::Mode::Inventory;
-    bool csvGiven = false;
+// The option's value when argument is that option ("--name VALUE" or "--name=VALUE"); advances
+// i past a separate value. Empty optional when argument is another option; error when the value
+// is missing.
+std::optional<QString> optionValue(QLatin1String name, const QStringList& arguments, qsizetype& i,
+                                   bool* missing) {
+    const QString& argument = arguments[i];
+    if (argument == name) {
+        if (i + 1 == arguments.size()) {
+            *missing = true;
+            return QString();
+        }
+        return arguments[++i];
+    }
+    if (argument.startsWith(name + QLatin1Char('=')))
+        return argument.mid(name.size() + 1);
+    return std::nullopt;
+}
+
+// Reads a command's options into result; the other arguments (and all after "--") go to
+// result.files. An empty error when all is well.
+QString readOptions(const QStringList& arguments, const CommandOptions& options,
+                    CommandLine& result) {
+    QSet<QString> given;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -63,55 +107,102 @@ CommandLine parseInventory(const QStringList& arguments) {
             optionsEnded = true;
             continue;
         }
-        const LimitOption* limit = nullptr;
-        for (const LimitOption& option : kLimitOptions) {
-            if (argument == option.name || argument.startsWith(option.name + QLatin1Char('=')))
-                limit = &option;
-        }
-        if (limit) {
-            QString text;
-            if (argument == limit->name) {
-                if (i + 1 == arguments.size())
-                    return invalid(QStringLiteral("Zu %1 fehlt die Zahl.").arg(limit->name));
-                text = arguments[++i];
-            } else {
-                text = argument.mid(limit->name.size() + 1);
+        bool missing = false;
+        bool known = false;
+        for (const NumberOption& option : options.numbers) {
+            const std::optional<QString> text = optionValue(option.name, arguments, i, &missing);
+            if (missing)
+                return QStringLiteral("Zu %1 fehlt die Zahl.").arg(option.name);
+            if (!text)
+                continue;
+            if (given.contains(option.name))
+                return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+            given.insert(option.name);
+            result.*option.field = numberValue(*text, option.least);
+            if (!(result.*option.field).has_value()) {
+                return QStringLiteral("%1 braucht eine ganze Zahl von %2 bis 1000000, nicht „%3“.")
+                    .arg(option.name)
+                    .arg(option.least)
+                    .arg(*text);
             }
-            if ((result.*limit->field).has_value())
-                return invalid(QStringLiteral("%1 ist mehrfach angegeben.").arg(limit->name));
-            result.*limit->field = limitValue(text, limit->least);
-            if (!(result.*limit->field).has_value()) {
-                return invalid(QStringLiteral("%1 braucht eine ganze Zahl von %2 bis 1000000, "
-                                              "nicht „%3“.")
-                                   .arg(limit->name)
-                                   .arg(limit->least)
-                                   .arg(text));
-            }
-            continue;
+            known = true;
+            break;
         }
-        QString folder;
-        if (argument == QLatin1String("--csv")) {
-            if (i + 1 == arguments.size())
-                return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
-            folder = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--csv="))) {
-            folder = argument.mid(6);
-        } else {
-            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+        for (const TextOption& option : options.texts) {
+            if (known)
+                break;
+            const std::optional<QString> text = optionValue(option.name, arguments, i, &missing);
+            if (!text)
+                continue;
+            if (missing || text->isEmpty())
+                return QStringLiteral("Zu %1 fehlt %2.").arg(option.name, option.missing);
+            if (given.contains(option.name))
+                return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+            given.insert(option.name);
+            result.*option.field = *text;
+            known = true;
         }
-        if (csvGiven)
-            return invalid(QStringLiteral("--csv ist mehrfach angegeben."));
-        if (folder.isEmpty())
-            return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
-        csvGiven = true;
-        result.csvFolder = folder;
+        if (!known)
+            return QStringLiteral("Unbekannte Option „%1“.").arg(argument);
     }
-    if (result.files.isEmpty())
-        return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
+    return {};
+}
+
+CommandLine parseWithOptions(const QStringList& arguments, CommandLine::Mode mode,
+                             const CommandOptions& options) {
+    CommandLine result;
+    result.mode = mode;
+    const QString error = readOptions(arguments, options, result);
+    if (!error.isEmpty())
+        return invalid(error);
     for (const QString& file : result.files) {
         if (file.isEmpty())
             return invalid(QStringLiteral("Ein Dateiname ist leer."));
     }
+    QString databaseError;
+    if (!scan::parseDatabaseTarget(result.database, &databaseError))
+        return invalid(databaseError);
+    return result;
+}
+
+std::vector<NumberOption> withLimits(std::vector<NumberOption> numbers) {
+    numbers.insert(numbers.end(), std::begin(kLimits), std::end(kLimits));
+    return numbers;
+}
+
+CommandLine parseInventory(const QStringList& arguments) {
+    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Inventory,
+                                          {withLimits({}), {kCsv}});
+    if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
+        return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
+    return result;
+}
+
+CommandLine parseScan(const QStringList& arguments) {
+    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Scan,
+                                          {withLimits({kJobs, kTimeout}), {kDatabase}});
+    if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
+        return invalid(QStringLiteral("scan braucht mindestens eine Arbeitsmappe oder einen Ordner."));
+    return result;
+}
+
+CommandLine parseScanWorker(const QStringList& arguments) {
+    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::ScanWorker,
+                                          {withLimits({kTimeout, kSlot}), {kDatabase}});
+    if (result.mode != CommandLine::Mode::Invalid && !result.files.isEmpty())
+        return invalid(QStringLiteral("scan-worker nimmt keine Dateien."));
+    return result;
+}
+
+CommandLine parseReport(const QStringList& arguments) {
+    CommandLine result =
+        parseWithOptions(arguments, CommandLine::Mode::Report, {{}, {kDatabase, kHtml}});
+    if (result.mode == CommandLine::Mode::Invalid)
+        return result;
+    if (!result.files.isEmpty())
+        return invalid(QStringLiteral("report nimmt keine Dateien; die Seite nennt --html DATEI."));
+    if (result.htmlFile.isEmpty())
+        return invalid(QStringLiteral("report braucht --html DATEI."));
     return result;
 }
 
@@ -165,6 +256,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return parseInventory(arguments.mid(1));
     if (first == QLatin1String("tokens"))
         return parseTokens(arguments.mid(1));
+    if (first == QLatin1String("scan"))
+        return parseScan(arguments.mid(1));
+    if (first == QLatin1String("scan-worker"))
+        return parseScanWorker(arguments.mid(1));
+    if (first == QLatin1String("report"))
+        return parseReport(arguments.mid(1));
 
     // The window, with one workbook to open at once.
     QStringList files = arguments;

@@ -14,6 +14,9 @@ struct CommandLine {
         Window,    // the main window, optionally opening files.first() at once
         Inventory, // "inventory FILE...": reports as JSON on standard output or CSV files
         Tokens,    // "tokens FORMULA": the parser window's token table or tree
+        Scan,      // "scan PATH...": workbooks and folders into a database, by parallel workers
+        ScanWorker, // "scan-worker": one of scan's workers (not for people: scan starts them)
+        Report,    // "report --html FILE": a database's overview as one HTML page
         Help,
         Version,
         Invalid, // error says what is wrong
@@ -27,6 +30,12 @@ struct CommandLine {
     std::optional<qint64> engineMemoryMegabytes;  // --engine-memory MB (0: no limit)
     std::optional<qint64> recycleAfterWorkbooks;  // --recycle-after N (0: never)
     std::optional<qint64> recycleAboveMegabytes;  // --recycle-above MB (0: never)
+    // scan, scan-worker, report: the database, a SQLite file or a postgresql:// URL.
+    QString database = QStringLiteral("mappenlupe.sqlite");
+    std::optional<qint64> jobs;           // scan: --jobs N (default: the number of cores)
+    std::optional<qint64> timeoutSeconds; // scan, scan-worker: --timeout S for one workbook
+    std::optional<qint64> workerSlot;     // scan-worker: --slot N, which of scan's workers
+    QString htmlFile;                     // report: --html FILE
     QString formula;   // tokens: "-" for the text on standard input
     bool tree = false; // tokens: the "Token Tree" lines instead of JSON
     QString error;     // German, for standard error

@@ -15,13 +15,13 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 
 } // namespace
 
-CommandLineEngine::CommandLineEngine(const CommandLine& commandLine) {
+CommandLineEngine::CommandLineEngine(const CommandLine& commandLine, const QString& profileName) {
     lo::removeLeftoverRunFolders();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     lo::EngineOptions options;
     options.headless = true;
     options.pipeName = QStringLiteral("mappenlupe-cli-%1-%2").arg(getuid()).arg(getpid());
-    options.profileDir = cache + QStringLiteral("/lo-profile-cli");
+    options.profileDir = cache + QLatin1Char('/') + profileName;
     if (commandLine.maxFileMegabytes)
         options.maxFileBytes = *commandLine.maxFileMegabytes * kMegabyte;
     if (commandLine.engineMemoryMegabytes)

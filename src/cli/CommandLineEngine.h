@@ -17,8 +17,9 @@ struct CommandLine;
 
 class CommandLineEngine {
 public:
-    // The inventory's limit options go into the engine's options.
-    explicit CommandLineEngine(const CommandLine& commandLine);
+    // The limit options go into the engine's options; profileName names the kept profile in the
+    // cache folder (each of scan's workers keeps its own).
+    CommandLineEngine(const CommandLine& commandLine, const QString& profileName);
     std::shared_ptr<excel::EngineFactory> factory() const { return m_factory; }
 
 private:

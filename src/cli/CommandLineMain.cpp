@@ -6,6 +6,9 @@
 #include "InterruptSignals.h"
 #include "InventoryRun.h"
 #include "NativeFileName.h"
+#include "ReportPage.h"
+#include "ScanRun.h"
+#include "ScanWorker.h"
 #include "TerminalProgressDisplay.h"
 #include "TokenDump.h"
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
@@ -16,8 +19,46 @@
 #include <optional>
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <stdexcept>
 #include <unistd.h>
+
+namespace {
+
+constexpr qint64 kDefaultTimeout = 600;
+
+scan::DatabaseTarget databaseOf(const CommandLine& commandLine) {
+    QString error;
+    // The reader checked it already.
+    return scan::parseDatabaseTarget(commandLine.database, &error).value_or(scan::DatabaseTarget{});
+}
+
+// A worker gets the scan's database, timeout and engine limits.
+scan::ScanSettings scanSettings(const CommandLine& commandLine) {
+    scan::ScanSettings settings;
+    settings.database = databaseOf(commandLine);
+    settings.paths = commandLine.files;
+    settings.jobs = int(commandLine.jobs.value_or(std::max(1, QThread::idealThreadCount())));
+    settings.timeoutSeconds = int(commandLine.timeoutSeconds.value_or(kDefaultTimeout));
+    settings.workerProgram = QCoreApplication::applicationFilePath();
+    settings.workerArguments = QStringList{QStringLiteral("scan-worker"), QStringLiteral("--db"),
+                                           commandLine.database, QStringLiteral("--timeout"),
+                                           QString::number(settings.timeoutSeconds)};
+    const std::pair<const char*, std::optional<qint64>> limits[] = {
+        {"--max-size", commandLine.maxFileMegabytes},
+        {"--engine-memory", commandLine.engineMemoryMegabytes},
+        {"--recycle-after", commandLine.recycleAfterWorkbooks},
+        {"--recycle-above", commandLine.recycleAboveMegabytes},
+    };
+    for (const auto& [name, value] : limits) {
+        if (value)
+            settings.workerArguments << QLatin1String(name) << QString::number(*value);
+    }
+    return settings;
+}
+
+} // namespace
 
 int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out, QIODevice& err,
                    QIODevice* progressOutput) {
@@ -34,6 +75,14 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
         TerminalProgressDisplay progress(progressOutput);
         return runInventory(commandLine.files, commandLine.csvFolder, out, err, progress);
     }
+    case CommandLine::Mode::Scan:
+        return scan::runScan(scanSettings(commandLine), err, progressOutput);
+    case CommandLine::Mode::ScanWorker:
+        return scan::runScanWorker(databaseOf(commandLine),
+                                   int(commandLine.timeoutSeconds.value_or(kDefaultTimeout)), out,
+                                   err);
+    case CommandLine::Mode::Report:
+        return scan::runReport(databaseOf(commandLine), commandLine.htmlFile, err);
     case CommandLine::Mode::Window:
     case CommandLine::Mode::Invalid:
         break;
@@ -78,17 +127,24 @@ void (*const kEndEnginesAtOnce)() =
 int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
+    const bool inventory = commandLine.mode == CommandLine::Mode::Inventory;
+    const bool worker = commandLine.mode == CommandLine::Mode::ScanWorker;
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
     std::optional<CommandLineEngine> engine;
-    if (commandLine.mode == CommandLine::Mode::Inventory) {
-        engine.emplace(commandLine);
+    if (inventory || worker) {
+        engine.emplace(commandLine, inventory ? QStringLiteral("lo-profile-cli")
+                                              : QStringLiteral("lo-profile-scan-%1")
+                                                    .arg(commandLine.workerSlot.value_or(0)));
         ExcelHandler::SetEngineFactory(engine->factory());
     }
 #endif
-    // Only the inventory has anything to clean up; other commands end as the signal says.
+    // Commands that leave something to clean up end at a signal in their own time; the others
+    // end as the signal says.
     std::optional<InterruptSignals> interrupts;
-    if (commandLine.mode == CommandLine::Mode::Inventory)
+    if (inventory || worker)
         interrupts.emplace(kEndEnginesAtOnce);
+    else if (commandLine.mode == CommandLine::Mode::Scan)
+        interrupts.emplace();
     const int status = runCommandLine(commandLine);
     ExcelHandler::SetEngineFactory(nullptr);
     return status;

@@ -1,17 +1,15 @@
 #include "InventoryRun.h"
 
-#include "AutomationError.h"
-#include "CellListRuns.h"
 #include "CommandLineHost.h"
 #include "ExcelHandler.h"
 #include "ExitStatus.h"
 #include "InterruptSignals.h"
 #include "InterruptibleProgress.h"
 #include "InventoryExport.h"
-#include "ListDescriptions.h"
 #include "OutputFile.h"
 #include "TerminalProgressDisplay.h"
 #include "WorkbookCommands.h"
+#include "WorkbookInventory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,61 +17,6 @@
 #include <QSet>
 
 namespace {
-
-const QString kEngineLost =
-    QStringLiteral("Die Verbindung zur Tabellenkalkulation ist abgebrochen; die Arbeitsmappe "
-                   "wurde nicht vollständig gelesen.");
-
-struct Outcome {
-    QString error;
-    bool noEngine = false;
-};
-
-// Why the engine was lost, when it said so (out of memory, hung, died).
-QString engineLost(const WorkbookCommands& commands) {
-    const QString& reason = commands.engineLossReason();
-    return reason.isEmpty() ? kEngineLost : kEngineLost + QStringLiteral(" Grund: ") + reason;
-}
-
-QString openFailure(const WorkbookCommands& commands) {
-    const QString reason = ExcelHandler::LastOpenError();
-    if (!reason.isEmpty())
-        return reason;
-    if (!ExcelHandler::IsExcelAlive())
-        return engineLost(commands);
-    return QStringLiteral("Die Tabellenkalkulation konnte keine Arbeitsmappe anlegen.");
-}
-
-// One file through the window's open command and its two list buttons; the workbook is closed
-// again whatever happened.
-Outcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress, const QString& path) {
-    commands.clearInfos();
-    // The engine of an earlier file may have died or be worn; the next file gets a new one.
-    if ((!ExcelHandler::IsExcelAlive() || ExcelHandler::IsExcelWorn()) &&
-        !commands.connectExcel()) {
-        return {QStringLiteral("Die Tabellenkalkulation konnte nicht neu gestartet werden: ") +
-                    ExcelHandler::LastConnectError(),
-                true};
-    }
-    Outcome outcome;
-    try {
-        if (!commands.openFile(path)) {
-            outcome.error = openFailure(commands);
-        } else if (!commands.run([&commands, &progress] {
-                       for (const ListDescription& list : listDescriptions()) {
-                           if (list.cellWalk)
-                               runCellList(list, commands, progress, commands.lists()[list.id]);
-                       }
-                   })) {
-            outcome.error = engineLost(commands);
-        }
-    } catch (const excel::AutomationError& e) {
-        // What the window's error box would say; the rows read so far stay.
-        outcome.error = e.message();
-    }
-    commands.menuCloseClick();
-    return outcome;
-}
 
 // The file's name without its last suffix, made unique within the run.
 QString csvBase(const QString& file, QSet<QString>& used) {
@@ -131,7 +74,7 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
                                        .arg(files.size())
                                        .arg(QFileInfo(file).fileName())
                                  : QString());
-        const Outcome outcome = inventoryOf(commands, interruptible, keep[i]);
+        const WorkbookOutcome outcome = inventoryOf(commands, interruptible, keep[i]);
         // A workbook cut short by a signal is left out: what is written stays whole.
         if (InterruptSignals::received())
             break;

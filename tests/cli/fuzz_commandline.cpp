@@ -2,6 +2,7 @@
 // command line reader and checks what every result must satisfy. When the arguments ask for
 // "tokens -", the whole input is also the formula on standard input.
 #include "CommandLine.h"
+#include "DatabaseTarget.h"
 #include "TokenDump.h"
 
 #include <QBuffer>
@@ -71,6 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(!file.isEmpty() && arguments.contains(file));
         require(arguments.first() == QStringLiteral("inventory"));
         break;
+    case Mode::Scan:
+        require(!parsed.files.isEmpty() && arguments.first() == QStringLiteral("scan"));
+        for (const QString& file : parsed.files)
+            require(!file.isEmpty() && arguments.contains(file));
+        break;
+    case Mode::ScanWorker:
+        require(parsed.files.isEmpty() && arguments.first() == QStringLiteral("scan-worker"));
+        break;
+    case Mode::Report:
+        require(parsed.files.isEmpty() && !parsed.htmlFile.isEmpty());
+        require(arguments.first() == QStringLiteral("report"));
+        break;
     case Mode::Tokens:
         require(!parsed.formula.isEmpty() && parsed.files.isEmpty());
         require(arguments.contains(parsed.formula));
@@ -84,14 +97,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     require(parsed.csvFolder.isEmpty() || parsed.mode == Mode::Inventory);
+    const bool scanning = parsed.mode == Mode::Scan || parsed.mode == Mode::ScanWorker;
     for (const auto& limit : {parsed.maxFileMegabytes, parsed.engineMemoryMegabytes,
                               parsed.recycleAfterWorkbooks, parsed.recycleAboveMegabytes})
-        require(!limit || (parsed.mode == Mode::Inventory && *limit >= 0 && *limit <= 1000000));
+        require(!limit || ((parsed.mode == Mode::Inventory || scanning) && *limit >= 0 &&
+                           *limit <= 1000000));
+    require(!parsed.jobs || (parsed.mode == Mode::Scan && *parsed.jobs >= 1));
+    require(!parsed.timeoutSeconds || (scanning && *parsed.timeoutSeconds >= 1));
+    require(!parsed.workerSlot || parsed.mode == Mode::ScanWorker);
+    require(parsed.htmlFile.isEmpty() || parsed.mode == Mode::Report);
+    // The database named is one that can be opened: a SQLite file or a usable URL.
+    QString databaseError;
+    require(parsed.mode == Mode::Invalid ||
+            scan::parseDatabaseTarget(parsed.database, &databaseError).has_value());
     require(!parsed.tree || parsed.mode == Mode::Tokens);
     // Pure: the same arguments, the same answer.
     const CommandLine again = parseCommandLine(arguments);
     require(again.mode == parsed.mode && again.files == parsed.files &&
             again.csvFolder == parsed.csvFolder && again.formula == parsed.formula &&
-            again.tree == parsed.tree && again.error == parsed.error);
+            again.tree == parsed.tree && again.error == parsed.error &&
+            again.database == parsed.database && again.htmlFile == parsed.htmlFile);
     return 0;
 }

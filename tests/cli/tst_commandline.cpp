@@ -128,6 +128,32 @@ private slots:
             QCOMPARE(given[i].value_or(-1), limits[i]);
     }
 
+    // scan, its workers and report: the database, the numbers and the page as given; the
+    // defaults where none is.
+    void scanAndReport() {
+        CommandLine parsed = parseCommandLine({"scan", "mappen", "--jobs=3", "--timeout", "90",
+                                               "--engine-memory", "500", "--", "-x.xls"});
+        QCOMPARE(parsed.mode, Mode::Scan);
+        QCOMPARE(parsed.files, (QStringList{"mappen", "-x.xls"}));
+        QCOMPARE(parsed.database, QString("mappenlupe.sqlite"));
+        QCOMPARE(parsed.jobs.value_or(-1), 3);
+        QCOMPARE(parsed.timeoutSeconds.value_or(-1), 90);
+        QCOMPARE(parsed.engineMemoryMegabytes.value_or(-1), 500);
+
+        parsed = parseCommandLine({"scan", "--db", "postgresql://h/inventar", "a.xls"});
+        QCOMPARE(parsed.database, QString("postgresql://h/inventar"));
+        QVERIFY(!parsed.jobs && !parsed.timeoutSeconds);
+
+        parsed = parseCommandLine({"scan-worker", "--db=x.sqlite", "--slot", "2", "--timeout=5"});
+        QCOMPARE(parsed.mode, Mode::ScanWorker);
+        QCOMPARE(parsed.workerSlot.value_or(-1), 2);
+
+        parsed = parseCommandLine({"report", "--html", "bericht.html"});
+        QCOMPARE(parsed.mode, Mode::Report);
+        QCOMPARE(parsed.htmlFile, QString("bericht.html"));
+        QCOMPARE(parsed.database, QString("mappenlupe.sqlite"));
+    }
+
     void refuses_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -182,6 +208,29 @@ private slots:
             << QStringList{"tokens", "--csv", "=1"} << "Unbekannte Option „--csv“.";
         QTest::newRow("a formula that looks like an option")
             << QStringList{"tokens", "-1"} << "Unbekannte Option „-1“.";
+        QTest::newRow("scan without paths")
+            << QStringList{"scan", "--jobs", "2"}
+            << "scan braucht mindestens eine Arbeitsmappe oder einen Ordner.";
+        QTest::newRow("scan with no jobs")
+            << QStringList{"scan", "--jobs=0", "a"}
+            << "--jobs braucht eine ganze Zahl von 1 bis 1000000, nicht „0“.";
+        QTest::newRow("scan with an empty database")
+            << QStringList{"scan", "--db=", "a"} << "Zu --db fehlt die Datenbank.";
+        QTest::newRow("scan with an unusable URL")
+            << QStringList{"scan", "--db", "postgresql://h", "a"}
+            << "Die Datenbank-URL „postgresql://h“ ist nicht brauchbar: nach dem Rechner fehlt "
+               "/DATENBANK.";
+        QTest::newRow("scan takes no csv")
+            << QStringList{"scan", "--csv", "aus", "a"} << "Unbekannte Option „--csv“.";
+        QTest::newRow("a slot is for workers only")
+            << QStringList{"scan", "--slot", "1", "a"} << "Unbekannte Option „--slot“.";
+        QTest::newRow("workers take no files")
+            << QStringList{"scan-worker", "a.xls"} << "scan-worker nimmt keine Dateien.";
+        QTest::newRow("report without page")
+            << QStringList{"report", "--db", "x.sqlite"} << "report braucht --html DATEI.";
+        QTest::newRow("report with a file")
+            << QStringList{"report", "--html", "a.html", "b.xls"}
+            << "report nimmt keine Dateien; die Seite nennt --html DATEI.";
         QTest::newRow("commands are case-sensitive")
             << QStringList{"Inventory", "a.xls"}
             << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "

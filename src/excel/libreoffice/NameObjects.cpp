@@ -10,6 +10,7 @@
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <QCollator>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace lo {
@@ -53,12 +54,11 @@ QString NameEntry::excelName() const {
 
 std::vector<NameEntry> definedNames(Document& document) {
     std::vector<NameEntry> entries;
-    const auto find = [&](const QString& name, const QString& scope) -> NameEntry* {
-        for (NameEntry& e : entries) {
-            if (e.scopeSheet == scope && e.localName.compare(name, Qt::CaseInsensitive) == 0)
-                return &e;
-        }
-        return nullptr;
+    // Scope and name, ignoring the name's case, to the entry's index: thousands of names are
+    // joined in linear time.
+    QHash<std::pair<QString, QString>, size_t> index;
+    const auto key = [](const QString& name, const QString& scope) {
+        return std::pair(scope, name.toCaseFolded());
     };
     if (const auto* facts = document.facts()) {
         for (const auto& name : facts->names) {
@@ -67,14 +67,15 @@ std::vector<NameEntry> definedNames(Document& document) {
             if (name.sheetScope > 0 && name.sheetScope <= facts->sheets.size())
                 entry.scopeSheet = facts->sheets[name.sheetScope - 1].name;
             entry.macroType = name.macroType;
+            index.insert(key(entry.localName, entry.scopeSheet), entries.size());
             entries.push_back(entry);
         }
     }
     const auto addFromLibreOffice = [&](const QString& scope) {
         for (const auto& n : namedRanges(document, scope)->getElementNames()) {
             const QString name = toQString(n);
-            if (NameEntry* known = find(name, scope)) {
-                known->inLibreOffice = true;
+            if (const auto known = index.constFind(key(name, scope)); known != index.cend()) {
+                entries[*known].inLibreOffice = true;
                 continue;
             }
             NameEntry entry;
@@ -106,13 +107,19 @@ Session& NamesObject::session() const {
     return m_document->session();
 }
 
+const std::vector<NameEntry>& NamesObject::entries() {
+    if (!m_entries)
+        m_entries = definedNames(*m_document);
+    return *m_entries;
+}
+
 excel::Variant NamesObject::count(excel::Args&) {
-    return static_cast<int>(definedNames(*m_document).size());
+    return static_cast<int>(entries().size());
 }
 
 excel::Variant NamesObject::item(excel::Args& args) {
     const excel::Variant& index = requiredArg(args, 0);
-    const std::vector<NameEntry> entries = definedNames(*m_document);
+    const std::vector<NameEntry>& entries = this->entries();
     if (index.kind() == excel::Variant::Kind::Text) {
         for (const NameEntry& entry : entries) {
             if (entry.excelName().compare(index.toString(), Qt::CaseInsensitive) == 0)

@@ -2,6 +2,9 @@
 
 #include "Adapter.h"
 
+#include <optional>
+#include <vector>
+
 namespace lo {
 
 class Document;
@@ -34,7 +37,12 @@ public:
     };
 
 private:
+    // Read once per collection object: a report asks Item for every index, and the list is
+    // read whole each time otherwise.
+    const std::vector<NameEntry>& entries();
+
     std::shared_ptr<Document> m_document;
+    std::optional<std::vector<NameEntry>> m_entries;
 };
 
 class NameObject : public Adapter<NameObject> {

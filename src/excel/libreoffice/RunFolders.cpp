@@ -14,8 +14,20 @@ namespace {
 
 const QString kMarker = QStringLiteral(".mappenlupe-run");
 
+// A zombie counts as gone: a process killed together with its parent stays one until init
+// reaps it, which may take a while.
+bool isZombie(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() && line[end + 2] == 'Z';
+}
+
 bool processGone(pid_t pid) {
-    return pid > 0 && pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+    return pid > 0 && pid != getpid() &&
+           ((::kill(pid, 0) != 0 && errno == ESRCH) || isZombie(pid));
 }
 
 bool ownFolder(const QString& path) {

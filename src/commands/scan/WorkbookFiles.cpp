@@ -1,0 +1,61 @@
+#include "WorkbookFiles.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace scan {
+
+namespace {
+
+bool isLockFile(const QString& name) {
+    return name.startsWith(QLatin1String("~$")) || name.startsWith(QLatin1String(".~lock."));
+}
+
+bool isWorkbookName(const QString& name) {
+    return name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) && !isLockFile(name);
+}
+
+WorkbookFile fileOf(const QFileInfo& info) {
+    return {info.absoluteFilePath(), info.size(), mtimeText(info.lastModified())};
+}
+
+} // namespace
+
+QString mtimeText(const QDateTime& modified) {
+    return modified.toUTC().toString(Qt::ISODateWithMs);
+}
+
+FoundWorkbooks findWorkbooks(const QStringList& paths) {
+    FoundWorkbooks found;
+    QSet<QString> seen;
+    const auto take = [&](const QFileInfo& info) {
+        if (!seen.contains(info.absoluteFilePath())) {
+            seen.insert(info.absoluteFilePath());
+            found.files.push_back(fileOf(info));
+        }
+    };
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            found.problems << QStringLiteral("„%1“ gibt es nicht.").arg(path);
+        } else if (!info.isDir()) {
+            take(info);
+        } else {
+            // Without FollowSymlinks no linked folder is entered; linked files are skipped below.
+            QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                const QFileInfo file = it.fileInfo();
+                if (!file.isSymLink() && file.isFile() && isWorkbookName(file.fileName()))
+                    take(file);
+            }
+        }
+    }
+    std::ranges::sort(found.files, {}, &WorkbookFile::path);
+    return found;
+}
+
+} // namespace scan

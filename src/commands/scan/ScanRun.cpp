@@ -210,7 +210,8 @@ int runScan(const ScanSettings& settings, QIODevice& err, QIODevice* progressOut
                                                 -qint64(settings.timeoutSeconds)));
 
         TerminalProgressDisplay progress(progressOutput);
-        progress.start(QStringLiteral("scan"), QString(), counts.queued);
+        const QString title = QStringLiteral("scan");
+        progress.start(title, QString(), counts.queued);
         Coordinator coordinator(settings, database, counts, err, progress);
         const bool noEngine = counts.queued > 0 && coordinator.run();
         progress.end();

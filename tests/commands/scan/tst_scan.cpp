@@ -49,6 +49,11 @@ qint64 scalar(ScanDatabase& database, const QString& sql, const QVariantList& va
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void setMtime(const QString& path, const QDateTime& time) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -233,6 +238,8 @@ private slots:
         QProcess worker;
         worker.start("sh", {"-c", "sleep 60", "scan-worker"});
         QVERIFY(worker.waitForStarted());
+        QTRY_VERIFY(readAll(QStringLiteral("/proc/%1/cmdline").arg(worker.processId()))
+                        .contains("scan-worker"));
         db().exec("UPDATE workbooks SET status = 'running', worker = ? WHERE id = ?",
                   {workerName(getpid()), second->id});
         db().exec("UPDATE workbooks SET status = 'running', worker = ? WHERE id = ?",

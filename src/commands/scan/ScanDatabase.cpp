@@ -44,6 +44,9 @@ ScanDatabase::ScanDatabase(const DatabaseTarget& target)
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        // A commit need not wait for the disk: a server crash may lose the last workbooks
+        // stored, never half of one, and the next scan does them again.
+        exec(QStringLiteral("SET synchronous_commit TO OFF"));
     }
 }
 

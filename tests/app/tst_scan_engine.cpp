@@ -70,9 +70,9 @@ private slots:
 
     void cleanup() {
         // Nothing of the engines stays in the temp folder, none outlives its scan.
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                QDir::Hidden),
-                                  QStringList(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList(), 10000);
     }
 
     // Gross.xls overfills its engine: failed with the German reason; its engine is restarted
@@ -90,7 +90,8 @@ private slots:
         QCOMPARE(run.count("fehlgeschlagen"), 1);
 
         auto database = open(db);
-        QSqlQuery failed = database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
+        QSqlQuery failed =
+            database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
         QVERIFY(failed.next());
         QVERIFY(failed.value(0).toString().endsWith("/unter/Gross.xls"));
         QVERIFY2(failed.value(1).toString().contains(
@@ -123,8 +124,8 @@ private slots:
         const QString folder = m_work.filePath("signal");
         QVERIFY(copies(m_fixtures.filePath("Klein.xls"), folder, 6));
         const QString db = m_work.filePath("e.sqlite");
-        QProcess* process = start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(),
-                                  m_temp.path());
+        QProcess* process =
+            start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(), m_temp.path());
         QVERIFY(process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(doneSoFar(db) >= 1, 180000);
         process->terminate();
@@ -144,8 +145,8 @@ private slots:
         const QString folder = m_work.filePath("viele");
         QVERIFY(copies(m_fixtures.filePath("Klein.xls"), folder, 6));
         const QString db = m_work.filePath("b.sqlite");
-        QProcess* process = start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(),
-                                  m_temp.path());
+        QProcess* process =
+            start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(), m_temp.path());
         QVERIFY(process->waitForStarted());
         QElapsedTimer clock;
         clock.start();
@@ -180,7 +181,8 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.done(), 1);
         auto database = open(db);
-        QSqlQuery failed = database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
+        QSqlQuery failed =
+            database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
         QVERIFY(failed.next());
         QVERIFY(failed.value(0).toString().endsWith("/0-Lang.xls"));
         QCOMPARE(failed.value(1).toString(),

@@ -15,10 +15,10 @@ namespace scan {
 namespace {
 
 bool stillHeld(ScanDatabase& database, qint64 id, const QString& worker) {
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT status, worker FROM workbooks WHERE id = ?%1")
-            .arg(database.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
-        {id});
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT status, worker FROM workbooks WHERE id = ?%1")
+                          .arg(database.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                      {id});
     return query.next() && query.value(0).toString() == QLatin1String("running") &&
            query.value(1).toString() == worker;
 }
@@ -67,8 +67,8 @@ void insertRows(ScanDatabase& database, qint64 id, const QString& table, const Q
 void deleteRows(ScanDatabase& database, qint64 id) {
     database.exec(QStringLiteral("DELETE FROM protocol WHERE workbook_id = ?"), {id});
     for (const ListTable& table : listTables())
-        database.exec(QStringLiteral("DELETE FROM %1 WHERE workbook_id = ?").arg(quoted(table.name)),
-                      {id});
+        database.exec(
+            QStringLiteral("DELETE FROM %1 WHERE workbook_id = ?").arg(quoted(table.name)), {id});
 }
 
 void insertProtocol(ScanDatabase& database, qint64 id, const QStringList& lines) {

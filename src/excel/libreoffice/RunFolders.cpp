@@ -60,8 +60,8 @@ int removeLeftoverRunFolders(const QString& tempFolder) {
         QStringLiteral("^mappenlupe-([0-9]{1,9})-[a-z]+-[A-Za-z0-9]{6}$"));
     const QDir dir(tempFolder);
     int removed = 0;
-    for (const QString& entry : dir.entryList({QStringLiteral("mappenlupe-*")},
-                                              QDir::Dirs | QDir::Hidden | QDir::System)) {
+    for (const QString& entry :
+         dir.entryList({QStringLiteral("mappenlupe-*")}, QDir::Dirs | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = name.match(entry);
         const QString path = dir.filePath(entry);
         if (!match.hasMatch() || !processGone(match.captured(1).toInt()) || !ownFolder(path) ||

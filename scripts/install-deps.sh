@@ -17,9 +17,9 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
   libspreadsheet-writeexcel-perl libole-storage-lite-perl
-  # scan's databases: Qt SQL's SQLite and PostgreSQL drivers, and a PostgreSQL server for its
-  # tests (initdb, pg_ctl).
-  libqt6sql6-sqlite libqt6sql6-psql postgresql
+  # scan's databases: Qt SQL's SQLite and PostgreSQL drivers; a PostgreSQL server for its tests
+  # and benchmark, and the SQLite shell the benchmark queries with.
+  libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-client-15 sqlite3
 )
 
 missing=()

@@ -44,13 +44,15 @@ spec = {"workbooks": [
 json.dump(spec, open(sys.argv[1], "w"))
 PY
 /usr/bin/python3 tests/fixtures/build_fixtures.py "$work/spec.json" "$work/books" > /dev/null
-mkdir -p "$work/share"
-for i in $(seq 1 "$count"); do
-  case $((i % 10)) in
-    0) fixture=Gross ;; 1|2|3) fixture=Mittel ;; *) fixture=Klein ;;
-  esac
-  cp "$work/books/$fixture.xls" "$work/share/$(printf '%05d' "$i")-$fixture.xls"
-done
+/usr/bin/python3 - "$work" "$count" <<'PY'
+import shutil, sys
+work, count = sys.argv[1], int(sys.argv[2])
+mix = ["Gross"] + ["Mittel"] * 3 + ["Klein"] * 6
+shutil.os.makedirs(f"{work}/share")
+for i in range(1, count + 1):
+    fixture = mix[i % 10]
+    shutil.copyfile(f"{work}/books/{fixture}.xls", f"{work}/share/{i:05d}-{fixture}.xls")
+PY
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $count workbooks" \
      "(60 % Klein, 30 % Mittel, 10 % Gross)"
@@ -71,11 +73,13 @@ PY
 measure "scan --jobs 1" "$program" scan --db "$work/j1.sqlite" --jobs 1 "$work/share"
 measure "scan --jobs 2" "$program" scan --db "$work/j2.sqlite" --jobs 2 "$work/share"
 measure "scan --jobs 2, unchanged rerun" "$program" scan --db "$work/j2.sqlite" --jobs 2 "$work/share"
-sqlite3 "$work/j2.sqlite" "SELECT printf('per workbook, %s: %.2f s on average, %d formulas',
+sqlite3 "$work/j2.sqlite" <<'SQL'
+SELECT printf('per workbook, %s: %.2f s on average, %d formulas',
   ltrim(substr(path, -10), '-'), avg(seconds), avg(formulas)) FROM overview
   GROUP BY ltrim(substr(path, -10), '-');
-  SELECT printf('rows stored: %d formulas, %d protocol lines', (SELECT count(*) FROM formulas),
-  (SELECT count(*) FROM protocol));"
+SELECT printf('rows stored: %d formulas, %d protocol lines', (SELECT count(*) FROM formulas),
+  (SELECT count(*) FROM protocol));
+SQL
 
 "$store" "$work/store.sqlite" 200 500
 mkdir -p "$work/pg/socket"
@@ -83,9 +87,9 @@ mkdir -p "$work/pg/socket"
 chmod 755 "$work"
 [ "$(id -u)" -eq 0 ] && chown -R nobody "$work/pg"
 "${as_server[@]}" "$pgbin/initdb" -D "$work/pg/data" -A trust -U scan --no-sync > /dev/null
-port=$((20000 + $$ % 20000))
-"${as_server[@]}" "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
-  -o "-k $work/pg/socket -p $port -c listen_addresses=" start > /dev/null
+port=$(awk -v pid=$$ 'BEGIN { print 20000 + pid % 20000 }')
+server="-k $work/pg/socket -p $port -c listen_addresses="
+"${as_server[@]}" "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w -o "$server" start > /dev/null
 "${as_server[@]}" "$pgbin/createdb" -h "$work/pg/socket" -p "$port" -U scan inventar
 url="postgresql://scan@/inventar?host=$work/pg/socket&port=$port"
 "$store" "$url" 200 500

@@ -7,9 +7,9 @@
 #include "ScanSchema.h"
 #include "StoreResult.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

@@ -53,10 +53,12 @@ const NumberOption kLimits[] = {
 const NumberOption kJobs{QLatin1String("--jobs"), &CommandLine::jobs, 1};
 const NumberOption kTimeout{QLatin1String("--timeout"), &CommandLine::timeoutSeconds, 1};
 const NumberOption kSlot{QLatin1String("--slot"), &CommandLine::workerSlot, 0};
-const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder, QStringLiteral("der Ordner")};
+const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder,
+                      QStringLiteral("der Ordner")};
 const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
                            QStringLiteral("die Datenbank")};
-const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile, QStringLiteral("die Datei")};
+const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile,
+                       QStringLiteral("die Datei")};
 
 // Which options a command takes.
 struct CommandOptions {
@@ -171,8 +173,8 @@ std::vector<NumberOption> withLimits(std::vector<NumberOption> numbers) {
 }
 
 CommandLine parseInventory(const QStringList& arguments) {
-    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Inventory,
-                                          {withLimits({}), {kCsv}});
+    CommandLine result =
+        parseWithOptions(arguments, CommandLine::Mode::Inventory, {withLimits({}), {kCsv}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
     return result;
@@ -182,7 +184,8 @@ CommandLine parseScan(const QStringList& arguments) {
     CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Scan,
                                           {withLimits({kJobs, kTimeout}), {kDatabase}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
-        return invalid(QStringLiteral("scan braucht mindestens eine Arbeitsmappe oder einen Ordner."));
+        return invalid(
+            QStringLiteral("scan braucht mindestens eine Arbeitsmappe oder einen Ordner."));
     return result;
 }
 

@@ -16,11 +16,11 @@
 #include "OfficeProcess.h"
 #endif
 
+#include <algorithm>
 #include <optional>
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
-#include <algorithm>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -42,9 +42,9 @@ scan::ScanSettings scanSettings(const CommandLine& commandLine) {
     settings.jobs = int(commandLine.jobs.value_or(std::max(1, QThread::idealThreadCount())));
     settings.timeoutSeconds = int(commandLine.timeoutSeconds.value_or(kDefaultTimeout));
     settings.workerProgram = QCoreApplication::applicationFilePath();
-    settings.workerArguments = QStringList{QStringLiteral("scan-worker"), QStringLiteral("--db"),
-                                           commandLine.database, QStringLiteral("--timeout"),
-                                           QString::number(settings.timeoutSeconds)};
+    settings.workerArguments =
+        QStringList{QStringLiteral("scan-worker"), QStringLiteral("--db"), commandLine.database,
+                    QStringLiteral("--timeout"), QString::number(settings.timeoutSeconds)};
     const std::pair<const char*, std::optional<qint64>> limits[] = {
         {"--max-size", commandLine.maxFileMegabytes},
         {"--engine-memory", commandLine.engineMemoryMegabytes},
@@ -132,9 +132,11 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
     std::optional<CommandLineEngine> engine;
     if (inventory || worker) {
-        engine.emplace(commandLine, inventory ? QStringLiteral("lo-profile-cli")
-                                              : QStringLiteral("lo-profile-scan-%1")
-                                                    .arg(commandLine.workerSlot.value_or(0)));
+        engine.emplace(
+            commandLine,
+            inventory
+                ? QStringLiteral("lo-profile-cli")
+                : QStringLiteral("lo-profile-scan-%1").arg(commandLine.workerSlot.value_or(0)));
         ExcelHandler::SetEngineFactory(engine->factory());
     }
 #endif

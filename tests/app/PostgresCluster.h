@@ -20,8 +20,8 @@ public:
 
     // False and *error when it could not be started.
     bool start(QString* error) {
-        const QStringList found =
-            QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList found = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         if (found.isEmpty()) {
             *error = QStringLiteral("no PostgreSQL under /usr/lib/postgresql");
             return false;
@@ -31,13 +31,13 @@ public:
             *error = QStringLiteral("no temporary folder");
             return false;
         }
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                 QFile::ExeOwner | QFile::ReadOther |
-                                                 QFile::WriteOther | QFile::ExeOther);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::WriteOther |
+                                                QFile::ExeOther);
         QDir().mkpath(socketFolder());
-        if (getuid() == 0 &&
-            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"),
-                                                        QStringLiteral("nobody"), m_dir.path()}) != 0) {
+        if (getuid() == 0 && QProcess::execute(QStringLiteral("chown"),
+                                               {QStringLiteral("-R"), QStringLiteral("nobody"),
+                                                m_dir.path()}) != 0) {
             *error = QStringLiteral("chown failed");
             return false;
         }
@@ -90,8 +90,9 @@ private:
 
     bool run(QStringList command, QString* error) const {
         if (getuid() == 0)
-            command = QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
-                                  QStringLiteral("--")} + command;
+            command =
+                QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} +
+                command;
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(getuid() == 0 ? QStringLiteral("runuser") : command.takeFirst(), command);

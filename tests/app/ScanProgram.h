@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <csignal>
 
 // The scan tests' common ground: the program run as a process under a private cache and temp
 // folder, and what its summary line says.
@@ -68,7 +68,8 @@ inline void killTree(qint64 pid) {
 inline bool copies(const QString& workbook, const QString& folder, int count) {
     QDir().mkpath(folder);
     for (int i = 1; i <= count; ++i) {
-        if (!QFile::copy(workbook, QStringLiteral("%1/%2.xls").arg(folder).arg(i, 2, 10, QLatin1Char('0'))))
+        if (!QFile::copy(workbook,
+                         QStringLiteral("%1/%2.xls").arg(folder).arg(i, 2, 10, QLatin1Char('0'))))
             return false;
     }
     return true;

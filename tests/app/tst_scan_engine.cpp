@@ -51,6 +51,17 @@ private:
         return std::make_unique<scan::ScanDatabase>(target);
     }
 
+    // Workbooks done in a database a scan is writing; -1 while it has no schema yet.
+    qint64 doneSoFar(const QString& db) {
+        if (!QFileInfo::exists(db))
+            return -1;
+        try {
+            return scalar(*open(db), "SELECT count(*) FROM workbooks WHERE status = 'done'");
+        } catch (const scan::DatabaseError&) {
+            return -1;
+        }
+    }
+
 private slots:
     void initTestCase() {
         QString error;
@@ -59,9 +70,9 @@ private slots:
 
     void cleanup() {
         // Nothing of the engines stays in the temp folder, none outlives its scan.
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                QDir::Hidden),
-                                  QStringList(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList(), 10000);
     }
 
     // Gross.xls overfills its engine: failed with the German reason; its engine is restarted
@@ -79,7 +90,8 @@ private slots:
         QCOMPARE(run.count("fehlgeschlagen"), 1);
 
         auto database = open(db);
-        QSqlQuery failed = database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
+        QSqlQuery failed =
+            database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
         QVERIFY(failed.next());
         QVERIFY(failed.value(0).toString().endsWith("/unter/Gross.xls"));
         QVERIFY2(failed.value(1).toString().contains(
@@ -106,28 +118,41 @@ private slots:
         QCOMPARE(run.done(), 0);
     }
 
+    // SIGTERM to the scan alone: its workers stop, the workbooks in hand go back to the queue,
+    // 143; the next run does the rest.
+    void signalStopsTheScan() {
+        const QString folder = m_work.filePath("signal");
+        QVERIFY(copies(m_fixtures.filePath("Klein.xls"), folder, 6));
+        const QString db = m_work.filePath("e.sqlite");
+        QProcess* process =
+            start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(), m_temp.path());
+        QVERIFY(process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(doneSoFar(db) >= 1, 180000);
+        process->terminate();
+        const Run stopped = finish(process);
+        QCOMPARE(stopped.status, 143);
+        QVERIFY2(stopped.err.contains("scan: 6 Arbeitsmappen gefunden"), qPrintable(stopped.err));
+        QCOMPARE(scalar(*open(db), "SELECT count(*) FROM workbooks WHERE status = 'running'"), 0);
+
+        const Run run = scan({"--db", db, folder});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(scalar(*open(db), "SELECT count(*) FROM formulas"), 6);
+    }
+
     // Killed outright (scan and workers, SIGKILL) while working: no workbook is half written;
     // the next run does the rest, every workbook once.
     void killedScanResumes() {
         const QString folder = m_work.filePath("viele");
         QVERIFY(copies(m_fixtures.filePath("Klein.xls"), folder, 6));
         const QString db = m_work.filePath("b.sqlite");
-        QProcess* process = start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(),
-                                  m_temp.path());
+        QProcess* process =
+            start({"scan", "--db", db, "--jobs", "2", folder}, m_cache.path(), m_temp.path());
         QVERIFY(process->waitForStarted());
         QElapsedTimer clock;
         clock.start();
-        qint64 done = 0;
-        while (done < 1 && clock.elapsed() < 180000) {
+        while (doneSoFar(db) < 1 && clock.elapsed() < 180000)
             QTest::qWait(100);
-            if (QFileInfo::exists(db)) {
-                try {
-                    done = scalar(*open(db), "SELECT count(*) FROM workbooks WHERE status = 'done'");
-                } catch (const scan::DatabaseError&) {
-                }
-            }
-        }
-        QVERIFY(done >= 1);
+        QVERIFY(doneSoFar(db) >= 1);
         killTree(process->processId());
         finish(process);
         {
@@ -156,7 +181,8 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.done(), 1);
         auto database = open(db);
-        QSqlQuery failed = database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
+        QSqlQuery failed =
+            database->exec("SELECT path, error FROM workbooks WHERE status = 'failed'");
         QVERIFY(failed.next());
         QVERIFY(failed.value(0).toString().endsWith("/0-Lang.xls"));
         QCOMPARE(failed.value(1).toString(),

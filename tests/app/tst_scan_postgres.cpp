@@ -49,8 +49,8 @@ private:
         return url;
     }
     QProcess* scan(const QString& url, const QStringList& more = {}) {
-        return start(QStringList{"scan", "--db", url} + more + QStringList{m_share},
-                     m_cache.path(), m_temp.path());
+        return start(QStringList{"scan", "--db", url} + more + QStringList{m_share}, m_cache.path(),
+                     m_temp.path());
     }
 
     // Every workbook done once: one protocol and one formula row each.
@@ -96,7 +96,8 @@ private slots:
             database.exec("UPDATE workbooks SET status = 'running', worker = 'anderswo:4711', "
                           "started = '2000-01-01T00:00:00.000Z' WHERE id = (SELECT min(id) FROM "
                           "workbooks)");
-            database.exec("DELETE FROM formulas WHERE workbook_id = (SELECT min(id) FROM workbooks)");
+            database.exec(
+                "DELETE FROM formulas WHERE workbook_id = (SELECT min(id) FROM workbooks)");
         }
         const Run run = finish(scan(url, {"--jobs", "1", "--timeout", "60"}));
         QCOMPARE(run.status, 0);

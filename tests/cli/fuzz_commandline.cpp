@@ -5,11 +5,10 @@
 #include "DatabaseTarget.h"
 #include "TokenDump.h"
 
-#include <QBuffer>
-#include <QJsonDocument>
-
 #include <cstdint>
 #include <cstdlib>
+#include <QBuffer>
+#include <QJsonDocument>
 
 namespace {
 
@@ -100,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool scanning = parsed.mode == Mode::Scan || parsed.mode == Mode::ScanWorker;
     for (const auto& limit : {parsed.maxFileMegabytes, parsed.engineMemoryMegabytes,
                               parsed.recycleAfterWorkbooks, parsed.recycleAboveMegabytes})
-        require(!limit || ((parsed.mode == Mode::Inventory || scanning) && *limit >= 0 &&
-                           *limit <= 1000000));
+        require(!limit ||
+                ((parsed.mode == Mode::Inventory || scanning) && *limit >= 0 && *limit <= 1000000));
     require(!parsed.jobs || (parsed.mode == Mode::Scan && *parsed.jobs >= 1));
     require(!parsed.timeoutSeconds || (scanning && *parsed.timeoutSeconds >= 1));
     require(!parsed.workerSlot || parsed.mode == Mode::ScanWorker);

@@ -107,11 +107,10 @@ private slots:
     void limits_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QList<qint64>>("limits"); // max size, memory, after, above; -1 unset
-        QTest::newRow("none") << QStringList{"inventory", "a.xls"}
-                              << QList<qint64>{-1, -1, -1, -1};
+        QTest::newRow("none") << QStringList{"inventory", "a.xls"} << QList<qint64>{-1, -1, -1, -1};
         QTest::newRow("all, both spellings")
-            << QStringList{"inventory", "--max-size", "20", "--engine-memory=0", "a.xls",
-                           "--recycle-after", "5", "--recycle-above=900"}
+            << QStringList{"inventory", "--max-size",      "20", "--engine-memory=0",
+                           "a.xls",     "--recycle-after", "5",  "--recycle-above=900"}
             << QList<qint64>{20, 0, 5, 900};
     }
     void limits() {
@@ -120,10 +119,9 @@ private slots:
         const CommandLine parsed = parseCommandLine(arguments);
         QCOMPARE(parsed.mode, Mode::Inventory);
         QCOMPARE(parsed.files, QStringList{"a.xls"});
-        const std::optional<qint64> given[] = {parsed.maxFileMegabytes,
-                                               parsed.engineMemoryMegabytes,
-                                               parsed.recycleAfterWorkbooks,
-                                               parsed.recycleAboveMegabytes};
+        const std::optional<qint64> given[] = {
+            parsed.maxFileMegabytes, parsed.engineMemoryMegabytes, parsed.recycleAfterWorkbooks,
+            parsed.recycleAboveMegabytes};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(given[i].value_or(-1), limits[i]);
     }

@@ -3,8 +3,8 @@
 #include "Overview.h"
 #include "SvgBarChart.h"
 
-#include <QMap>
 #include <algorithm>
+#include <QMap>
 
 namespace scan {
 
@@ -62,8 +62,8 @@ qint64 number(const QStringList& row, int column) {
 std::vector<std::pair<QString, int>> formulaBuckets(const Overview& overview) {
     const int formulas = overview.column(QStringLiteral("formulas"));
     const qint64 limits[] = {0, 10, 100, 1000, 10000};
-    const QString labels[] = {QStringLiteral("keine"), QStringLiteral("1–10"),
-                              QStringLiteral("11–100"), QStringLiteral("101–1.000"),
+    const QString labels[] = {QStringLiteral("keine"),        QStringLiteral("1–10"),
+                              QStringLiteral("11–100"),       QStringLiteral("101–1.000"),
                               QStringLiteral("1.001–10.000"), QStringLiteral("mehr als 10.000")};
     std::vector<std::pair<QString, int>> bars;
     for (const QString& label : labels)
@@ -152,9 +152,10 @@ QString table(const Overview& overview) {
 } // namespace
 
 QByteArray htmlReport(const Overview& overview, const QString& source, const QString& generated) {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-                                  "<title>Mappenlupe – Inventar</title><style>") +
-                   QLatin1String(kStyle) + QStringLiteral("</style></head><body>\n");
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+                       "<title>Mappenlupe – Inventar</title><style>") +
+        QLatin1String(kStyle) + QStringLiteral("</style></head><body>\n");
     html += QStringLiteral("<h1>Mappenlupe – Inventar</h1>\n<p>Datenbank: %1 · erstellt %2</p>\n")
                 .arg(esc(source), esc(generated));
     html += QStringLiteral("<h2>Summen</h2>\n") + totals(overview);
@@ -169,7 +170,8 @@ QByteArray htmlReport(const Overview& overview, const QString& source, const QSt
                                   QStringLiteral("mit Steuerelementen"),
                                   QStringLiteral("ohne Steuerelemente")));
     html += svgBarChart(QStringLiteral("Fehlgeschlagen nach Grund"), failureReasons(overview));
-    html += QStringLiteral("<h2>Arbeitsmappen</h2>\n<p>Ein Klick auf einen Spaltenkopf sortiert.</p>\n") +
+    html += QStringLiteral(
+                "<h2>Arbeitsmappen</h2>\n<p>Ein Klick auf einen Spaltenkopf sortiert.</p>\n") +
             table(overview);
     html += QStringLiteral("<script>") + QLatin1String(kScript) +
             QStringLiteral("</script>\n</body></html>\n");

@@ -23,9 +23,8 @@ void say(QIODevice& err, const QString& text) {
 QString sourceName(const DatabaseTarget& target) {
     if (target.kind == DatabaseTarget::Kind::Sqlite)
         return QFileInfo(target.sqliteFile).absoluteFilePath();
-    return QStringLiteral("PostgreSQL %1 auf %2").arg(target.database,
-                                                      target.host.isEmpty() ? QStringLiteral("localhost")
-                                                                            : target.host);
+    return QStringLiteral("PostgreSQL %1 auf %2")
+        .arg(target.database, target.host.isEmpty() ? QStringLiteral("localhost") : target.host);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ScanDatabase.h"
 
-#include <QSqlError>
 #include <atomic>
+#include <QSqlError>
 
 namespace scan {
 
@@ -34,8 +34,8 @@ ScanDatabase::ScanDatabase(const DatabaseTarget& target)
         m_db.setDatabaseName(target.database);
     }
     if (!m_db.isValid())
-        throw DatabaseError(QStringLiteral("Datenbank: Der Qt-SQL-Treiber %1 fehlt.")
-                                .arg(m_db.driverName()));
+        throw DatabaseError(
+            QStringLiteral("Datenbank: Der Qt-SQL-Treiber %1 fehlt.").arg(m_db.driverName()));
     if (!m_db.open())
         throw DatabaseError(failure(QStringLiteral("Verbindung fehlgeschlagen"), m_db.lastError()));
     if (m_kind == DatabaseTarget::Kind::Sqlite) {
@@ -44,6 +44,9 @@ ScanDatabase::ScanDatabase(const DatabaseTarget& target)
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        // A commit need not wait for the disk: a server crash may lose the last workbooks
+        // stored, never half of one, and the next scan does them again.
+        exec(QStringLiteral("SET synchronous_commit TO OFF"));
     }
 }
 

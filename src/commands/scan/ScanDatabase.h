@@ -23,7 +23,9 @@ private:
 
 // This process's connection to the scan database (Qt SQL: QSQLITE or QPSQL). A SQLite file is
 // shared by the workers of one machine: write-ahead log, and a writer waits for another instead
-// of failing.
+// of failing. Neither waits for the disk at each commit (SQLite: synchronous=NORMAL in WAL
+// mode; PostgreSQL: synchronous_commit off): a crash of the machine may lose the last workbooks
+// stored, never half of one.
 class ScanDatabase {
 public:
     // Opens the database (a SQLite file is made when missing); throws DatabaseError.

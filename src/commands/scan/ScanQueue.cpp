@@ -21,8 +21,8 @@ struct Known {
 
 QHash<QString, Known> knownWorkbooks(ScanDatabase& database) {
     QHash<QString, Known> known;
-    QSqlQuery query =
-        database.exec(QStringLiteral("SELECT id, path, size, mtime, sha256, status FROM workbooks"));
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT id, path, size, mtime, sha256, status FROM workbooks"));
     while (query.next()) {
         known.insert(query.value(1).toString(),
                      {query.value(0).toLongLong(), query.value(2).toLongLong(),
@@ -81,12 +81,13 @@ Registered registerWorkbooks(ScanDatabase& database, const std::vector<WorkbookF
         QSqlQuery insert = database.prepare(QStringLiteral(
             "INSERT INTO workbooks (path, size, mtime, status) VALUES (?, ?, ?, 'pending') "
             "ON CONFLICT (path) DO NOTHING RETURNING id"));
-        QSqlQuery idOf = database.prepare(QStringLiteral("SELECT id FROM workbooks WHERE path = ?"));
+        QSqlQuery idOf =
+            database.prepare(QStringLiteral("SELECT id FROM workbooks WHERE path = ?"));
         QSqlQuery requeue = database.prepare(QStringLiteral(
             "UPDATE workbooks SET size = ?, mtime = ?, status = 'pending', error = NULL, "
             "worker = NULL WHERE id = ? AND status = ?"));
-        QSqlQuery touch =
-            database.prepare(QStringLiteral("UPDATE workbooks SET size = ?, mtime = ? WHERE id = ?"));
+        QSqlQuery touch = database.prepare(
+            QStringLiteral("UPDATE workbooks SET size = ?, mtime = ? WHERE id = ?"));
         for (const WorkbookFile& file : files) {
             const auto it = known.constFind(file.path);
             if (it == known.cend()) {
@@ -135,8 +136,8 @@ Registered registerWorkbooks(ScanDatabase& database, const std::vector<WorkbookF
 
 int reclaimDeadLocalClaims(ScanDatabase& database) {
     const QString prefix = hostName() + QLatin1Char(':');
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT id, worker FROM workbooks WHERE status = 'running'"));
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT id, worker FROM workbooks WHERE status = 'running'"));
     std::vector<std::pair<qint64, QString>> dead;
     while (query.next()) {
         const QString worker = query.value(1).toString();
@@ -170,10 +171,10 @@ std::optional<Claim> claimNext(ScanDatabase& database, const QString& worker,
 }
 
 int claimable(ScanDatabase& database, const QDateTime& staleBefore) {
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT count(*) FROM workbooks WHERE status = 'pending' OR "
-                       "(status = 'running' AND started < ?)"),
-        {timeText(staleBefore)});
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT count(*) FROM workbooks WHERE status = 'pending' OR "
+                                     "(status = 'running' AND started < ?)"),
+                      {timeText(staleBefore)});
     return query.next() ? query.value(0).toInt() : 0;
 }
 

@@ -14,9 +14,9 @@ class ScanDatabase;
 
 // What registering the found workbooks made of them.
 struct Registered {
-    QSet<qint64> ids;   // every found workbook's row
-    int queued = 0;     // new, changed or failed before: pending now
-    int unchanged = 0;  // done before and unchanged: skipped
+    QSet<qint64> ids;  // every found workbook's row
+    int queued = 0;    // new, changed or failed before: pending now
+    int unchanged = 0; // done before and unchanged: skipped
 };
 
 // Enters the workbooks into the queue in one transaction: a new path is pending; one done before

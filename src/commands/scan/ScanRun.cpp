@@ -9,13 +9,13 @@
 #include "TerminalProgressDisplay.h"
 #include "WorkbookFiles.h"
 
+#include <csignal>
+#include <memory>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QProcess>
 #include <QTimer>
-#include <csignal>
-#include <memory>
 #include <sys/prctl.h>
 #include <vector>
 
@@ -79,8 +79,9 @@ private:
         process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         Worker* w = worker.get();
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this, w] { read(*w); });
-        QObject::connect(&process, &QProcess::finished,
-                         [this, w](int code, QProcess::ExitStatus status) { ended(*w, code, status); });
+        QObject::connect(
+            &process, &QProcess::finished,
+            [this, w](int code, QProcess::ExitStatus status) { ended(*w, code, status); });
         m_workers.push_back(std::move(worker));
         process.start();
         if (!process.waitForStarted()) {
@@ -133,8 +134,8 @@ private:
             }
             worker.claimed = 0;
         }
-        if (heldOne && !m_stopping && !m_noEngine &&
-            !InterruptSignals::received() && m_counts.done + m_counts.failed < m_counts.queued)
+        if (heldOne && !m_stopping && !m_noEngine && !InterruptSignals::received() &&
+            m_counts.done + m_counts.failed < m_counts.queued)
             start(worker.slot);
         if (running() == 0)
             m_loop.quit();
@@ -206,11 +207,12 @@ int runScan(const ScanSettings& settings, QIODevice& err, QIODevice* progressOut
         reclaimDeadLocalClaims(database);
         const Registered registered = registerWorkbooks(database, found.files);
         counts.unchanged = registered.unchanged;
-        counts.queued = claimable(database, QDateTime::currentDateTimeUtc().addSecs(
-                                                -qint64(settings.timeoutSeconds)));
+        counts.queued = claimable(
+            database, QDateTime::currentDateTimeUtc().addSecs(-qint64(settings.timeoutSeconds)));
 
         TerminalProgressDisplay progress(progressOutput);
-        progress.start(QStringLiteral("scan"), QString(), counts.queued);
+        const QString title = QStringLiteral("scan");
+        progress.start(title, QString(), counts.queued);
         Coordinator coordinator(settings, database, counts, err, progress);
         const bool noEngine = counts.queued > 0 && coordinator.run();
         progress.end();

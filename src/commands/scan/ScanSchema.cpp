@@ -44,18 +44,20 @@ QString count(const QString& table, const QString& condition = {}) {
 }
 
 QString overviewSelect() {
-    QString sql = QStringLiteral("SELECT w.id, w.path, w.status, w.error, w.seconds, ") +
-                  count(QStringLiteral("protocol"), QStringLiteral("t.text LIKE '%1'").arg(kSheetLine)) +
-                  QStringLiteral(" AS sheets, ") +
-                  count(QStringLiteral("protocol"), QStringLiteral("t.text = '%1'").arg(kHiddenLine)) +
-                  QStringLiteral(" AS hidden_sheets");
+    QString sql =
+        QStringLiteral("SELECT w.id, w.path, w.status, w.error, w.seconds, ") +
+        count(QStringLiteral("protocol"), QStringLiteral("t.text LIKE '%1'").arg(kSheetLine)) +
+        QStringLiteral(" AS sheets, ") +
+        count(QStringLiteral("protocol"), QStringLiteral("t.text = '%1'").arg(kHiddenLine)) +
+        QStringLiteral(" AS hidden_sheets");
     for (const ListTable& table : listTables())
         sql += QStringLiteral(", %1 AS %2").arg(count(table.name), quoted(table.name));
-    sql += QStringLiteral(", ") +
-           count(QStringLiteral("formulas"), QStringLiteral("t.") + quoted(QStringLiteral("error")) +
-                                                 QStringLiteral(" <> ''")) +
-           QStringLiteral(" AS formula_errors, CASE WHEN EXISTS (SELECT 1 FROM vba t WHERE "
-                          "t.workbook_id = w.id) THEN 1 ELSE 0 END AS has_vba FROM workbooks w");
+    sql +=
+        QStringLiteral(", ") +
+        count(QStringLiteral("formulas"),
+              QStringLiteral("t.") + quoted(QStringLiteral("error")) + QStringLiteral(" <> ''")) +
+        QStringLiteral(" AS formula_errors, CASE WHEN EXISTS (SELECT 1 FROM vba t WHERE "
+                       "t.workbook_id = w.id) THEN 1 ELSE 0 END AS has_vba FROM workbooks w");
     return sql;
 }
 

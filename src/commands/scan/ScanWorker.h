@@ -12,7 +12,6 @@ namespace scan {
 // "claimed ID" and "finished ID done|failed". A claim older than timeoutSeconds is taken over.
 // After an InterruptSignals signal, or when no engine can be started, the workbook in hand goes
 // back to the queue, unwritten. Answers the exit status (3: no engine; 128 + signal).
-int runScanWorker(const DatabaseTarget& target, int timeoutSeconds, QIODevice& out,
-                  QIODevice& err);
+int runScanWorker(const DatabaseTarget& target, int timeoutSeconds, QIODevice& out, QIODevice& err);
 
 } // namespace scan

@@ -6,40 +6,75 @@
 #include "ScanQueue.h"
 #include "ScanSchema.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace scan {
 
 namespace {
 
 bool stillHeld(ScanDatabase& database, qint64 id, const QString& worker) {
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT status, worker FROM workbooks WHERE id = ?%1")
-            .arg(database.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
-        {id});
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT status, worker FROM workbooks WHERE id = ?%1")
+                          .arg(database.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                      {id});
     return query.next() && query.value(0).toString() == QLatin1String("running") &&
            query.value(1).toString() == worker;
 }
 
-QString insertSql(const QString& table, const QString& rowColumn, const QStringList& columns) {
+// Rows go in statements of up to this many: a round trip per row would make PostgreSQL
+// over the network the bottleneck.
+constexpr int kRowsPerStatement = 100;
+
+// INSERT of rows rows into table, values bound in order.
+QString insertSql(const QString& table, const QString& rowColumn, const QStringList& columns,
+                  int rows) {
     QStringList names{QStringLiteral("workbook_id"), rowColumn};
     for (const QString& column : columns)
         names << quoted(column);
-    const QStringList marks(names.size(), QStringLiteral("?"));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString row = QLatin1Char('(') +
+                        QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(table), names.join(QStringLiteral(", ")),
+             QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
+// Inserts count rows, cells(i) giving the i-th row's cells, numbered from 1.
+void insertRows(ScanDatabase& database, qint64 id, const QString& table, const QString& rowColumn,
+                const QStringList& columns, int count,
+                const std::function<QStringList(int)>& cells) {
+    std::optional<QSqlQuery> full;
+    for (int first = 0; first < count; first += kRowsPerStatement) {
+        const int rows = std::min(kRowsPerStatement, count - first);
+        QVariantList values;
+        for (int i = first; i < first + rows; ++i) {
+            values << id << i + 1;
+            for (const QString& cell : cells(i))
+                values << cell;
+        }
+        if (rows < kRowsPerStatement) {
+            database.exec(insertSql(table, rowColumn, columns, rows), values);
+            continue;
+        }
+        if (!full)
+            full = database.prepare(insertSql(table, rowColumn, columns, rows));
+        ScanDatabase::execPrepared(*full, values);
+    }
 }
 
 void deleteRows(ScanDatabase& database, qint64 id) {
     database.exec(QStringLiteral("DELETE FROM protocol WHERE workbook_id = ?"), {id});
     for (const ListTable& table : listTables())
-        database.exec(QStringLiteral("DELETE FROM %1 WHERE workbook_id = ?").arg(quoted(table.name)),
-                      {id});
+        database.exec(
+            QStringLiteral("DELETE FROM %1 WHERE workbook_id = ?").arg(quoted(table.name)), {id});
 }
 
 void insertProtocol(ScanDatabase& database, qint64 id, const QStringList& lines) {
-    QSqlQuery insert = database.prepare(
-        insertSql(QStringLiteral("protocol"), QStringLiteral("line_no"), {QStringLiteral("text")}));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        ScanDatabase::execPrepared(insert, {id, int(i + 1), lines[i]});
+    insertRows(database, id, QStringLiteral("protocol"), QStringLiteral("line_no"),
+               {QStringLiteral("text")}, int(lines.size()),
+               [&lines](int i) { return QStringList{lines[i]}; });
 }
 
 void insertLists(ScanDatabase& database, qint64 id, const ReportLists& lists) {
@@ -47,16 +82,8 @@ void insertLists(ScanDatabase& database, qint64 id, const ReportLists& lists) {
     const std::vector<ListTable>& tables = listTables();
     for (size_t t = 0; t < tables.size(); ++t) {
         const ReportList& list = *exported[t].second;
-        if (list.rows() == 0)
-            continue;
-        QSqlQuery insert =
-            database.prepare(insertSql(tables[t].name, QStringLiteral("row_no"), tables[t].columns));
-        for (int row = 0; row < list.rows(); ++row) {
-            QVariantList values{id, row + 1};
-            for (const QString& cell : list.rowTexts(row))
-                values << cell;
-            ScanDatabase::execPrepared(insert, values);
-        }
+        insertRows(database, id, tables[t].name, QStringLiteral("row_no"), tables[t].columns,
+                   list.rows(), [&list](int row) { return list.rowTexts(row); });
     }
 }
 

@@ -1,9 +1,9 @@
 #include "WorkbookFiles.h"
 
+#include <algorithm>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
-#include <algorithm>
 
 namespace scan {
 

@@ -16,7 +16,7 @@ struct WorkbookFile {
 
 struct FoundWorkbooks {
     std::vector<WorkbookFile> files; // sorted by path, each once
-    QStringList problems;           // German: paths that do not exist
+    QStringList problems;            // German: paths that do not exist
 };
 
 // The workbooks under paths: a file named is taken as it is; a folder is searched through its

@@ -26,8 +26,7 @@ bool isZombie(pid_t pid) {
 }
 
 bool processGone(pid_t pid) {
-    return pid > 0 && pid != getpid() &&
-           ((::kill(pid, 0) != 0 && errno == ESRCH) || isZombie(pid));
+    return pid > 0 && pid != getpid() && ((::kill(pid, 0) != 0 && errno == ESRCH) || isZombie(pid));
 }
 
 bool ownFolder(const QString& path) {

@@ -49,6 +49,11 @@ qint64 scalar(ScanDatabase& database, const QString& sql, const QVariantList& va
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void setMtime(const QString& path, const QDateTime& time) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -92,19 +97,30 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("error"); // a part of it; empty: accepted
-        QTest::newRow("sqlite") << "inventar.sqlite" << false << "" << -1 << "" << "" << "";
-        QTest::newRow("sqlite named like a url") << "postgresql:x" << false << "" << -1 << "" << ""
+        QTest::newRow("sqlite") << "inventar.sqlite" << false << "" << -1 << ""
+                                << ""
+                                << "";
+        QTest::newRow("sqlite named like a url") << "postgresql:x" << false << "" << -1 << ""
+                                                 << ""
                                                  << "";
         QTest::newRow("full") << "postgresql://anna:geheim@db.example:5433/inventar" << true
-                              << "db.example" << 5433 << "anna" << "inventar" << "";
-        QTest::newRow("socket folder") << "postgres:///scan?host=/tmp/pg%20x&port=6000" << true
-                                       << "/tmp/pg x" << 6000 << "" << "scan" << "";
-        QTest::newRow("no database") << "postgresql://db.example" << true << "" << -1 << "" << ""
+                              << "db.example" << 5433 << "anna"
+                              << "inventar"
+                              << "";
+        QTest::newRow("socket folder")
+            << "postgres:///scan?host=/tmp/pg%20x&port=6000" << true << "/tmp/pg x" << 6000 << ""
+            << "scan"
+            << "";
+        QTest::newRow("no database") << "postgresql://db.example" << true << "" << -1 << ""
+                                     << ""
                                      << "fehlt /DATENBANK";
         QTest::newRow("bad port") << "postgresql:///scan?port=99999" << true << "" << -1 << ""
-                                  << "" << "keine Portnummer";
-        QTest::newRow("unknown parameter") << "postgresql:///scan?sslmode=x" << true << "" << -1
-                                           << "" << "" << "unbekannter Parameter";
+                                  << ""
+                                  << "keine Portnummer";
+        QTest::newRow("unknown parameter")
+            << "postgresql:///scan?sslmode=x" << true << "" << -1 << ""
+            << ""
+            << "unbekannter Parameter";
     }
     void databaseTargets() {
         QFETCH(QString, text);
@@ -186,17 +202,17 @@ private slots:
         db().exec("UPDATE workbooks SET status = 'failed' WHERE path = ?", {c});
         db().exec("UPDATE workbooks SET status = 'running', worker = 'x:1' WHERE path = ?", {d});
         setMtime(a, QDateTime::currentDateTime().addDays(-1)); // touched, same bytes
-        write(folder(), "b.xls", kFull);                        // changed
-        write(folder(), "e.xls", kSmall);                       // new
+        write(folder(), "b.xls", kFull);                       // changed
+        write(folder(), "e.xls", kSmall);                      // new
 
         const Registered second = registerWorkbooks(db(), found());
         QCOMPARE(second.unchanged, 1);
         QCOMPARE(second.queued, 3); // b, c, e
         QCOMPARE(statuses(db()), (QMap<QString, QString>{{"a.xls", "done"},
-                                                          {"b.xls", "pending"},
-                                                          {"c.xls", "pending"},
-                                                          {"d.xls", "running"},
-                                                          {"e.xls", "pending"}}));
+                                                         {"b.xls", "pending"},
+                                                         {"c.xls", "pending"},
+                                                         {"d.xls", "running"},
+                                                         {"e.xls", "pending"}}));
         // The new time is kept: the next run skips a.xls without reading it.
         db().exec("UPDATE workbooks SET status = 'done'");
         const Registered third = registerWorkbooks(db(), found());
@@ -233,13 +249,15 @@ private slots:
         QProcess worker;
         worker.start("sh", {"-c", "sleep 60", "scan-worker"});
         QVERIFY(worker.waitForStarted());
+        QTRY_VERIFY(readAll(QStringLiteral("/proc/%1/cmdline").arg(worker.processId()))
+                        .contains("scan-worker"));
         db().exec("UPDATE workbooks SET status = 'running', worker = ? WHERE id = ?",
                   {workerName(getpid()), second->id});
         db().exec("UPDATE workbooks SET status = 'running', worker = ? WHERE id = ?",
                   {workerName(worker.processId()), first->id});
         QCOMPARE(reclaimDeadLocalClaims(db()), 1);
-        QCOMPARE(statuses(db()), (QMap<QString, QString>{{"a.xls", "running"},
-                                                          {"b.xls", "pending"}}));
+        QCOMPARE(statuses(db()),
+                 (QMap<QString, QString>{{"a.xls", "running"}, {"b.xls", "pending"}}));
         worker.kill();
         worker.waitForFinished();
     }
@@ -264,9 +282,9 @@ private slots:
         const QList<QByteArray> lines = out.data().trimmed().split('\n');
         QCOMPARE(lines.size(), 6);
         QVERIFY(lines.contains("finished 1 failed"));
-        QCOMPARE(statuses(db()), (QMap<QString, QString>{{"kaputt.xls", "failed"},
-                                                          {"klein.xls", "done"},
-                                                          {"voll.xls", "done"}}));
+        QCOMPARE(statuses(db()),
+                 (QMap<QString, QString>{
+                     {"kaputt.xls", "failed"}, {"klein.xls", "done"}, {"voll.xls", "done"}}));
         QSqlQuery failure = db().exec("SELECT error FROM workbooks WHERE id = 1");
         QVERIFY(failure.next() && !failure.value(0).toString().isEmpty());
         QCOMPARE(scalar(db(), "SELECT count(*) FROM formulas WHERE workbook_id = 1"), 0);
@@ -301,11 +319,12 @@ private slots:
     // "%1" stays as it is.
     void htmlPage() {
         Overview overview;
-        overview.columns = QStringList{"id", "path", "status", "error", "seconds", "sheets",
-                                       "hidden_sheets", "controls", "formulas", "has_vba"};
-        overview.rows = {{"1", "/m/<a>.xls", "done", "", "1.5", "2", "0", "1", "12", "1"},
-                         {"2", "/m/b.xls", "failed", "Kaputt %1 & mehr. Rest", "", "0", "0", "0",
-                          "0", "0"}};
+        overview.columns =
+            QStringList{"id",     "path",          "status",   "error",    "seconds",
+                        "sheets", "hidden_sheets", "controls", "formulas", "has_vba"};
+        overview.rows = {
+            {"1", "/m/<a>.xls", "done", "", "1.5", "2", "0", "1", "12", "1"},
+            {"2", "/m/b.xls", "failed", "Kaputt %1 & mehr. Rest", "", "0", "0", "0", "0", "0"}};
         const QString page = QString::fromUtf8(htmlReport(overview, "/x/db.sqlite", "heute"));
         QVERIFY(page.startsWith("<!DOCTYPE html>"));
         QVERIFY(page.contains("/m/&lt;a&gt;.xls"));

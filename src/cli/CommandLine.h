@@ -14,6 +14,7 @@ struct CommandLine {
         Window,    // the main window, optionally opening files.first() at once
         Inventory, // "inventory FILE...": reports as JSON on standard output or CSV files
         Tokens,    // "tokens FORMULA": the parser window's token table or tree
+        Diff,      // "diff OLD NEW": the differences of two inventories (files[0], files[1])
         Help,
         Version,
         Invalid, // error says what is wrong
@@ -29,6 +30,7 @@ struct CommandLine {
     std::optional<qint64> recycleAboveMegabytes;  // --recycle-above MB (0: never)
     QString formula;   // tokens: "-" for the text on standard input
     bool tree = false; // tokens: the "Token Tree" lines instead of JSON
+    bool json = false; // diff: JSON instead of text
     QString error;     // German, for standard error
 };
 

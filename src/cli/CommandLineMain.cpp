@@ -1,6 +1,7 @@
 #include "CommandLineMain.h"
 
 #include "CommandLine.h"
+#include "DiffRun.h"
 #include "ExcelHandler.h"
 #include "HelpText.h"
 #include "InterruptSignals.h"
@@ -33,6 +34,11 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
     case CommandLine::Mode::Inventory: {
         TerminalProgressDisplay progress(progressOutput);
         return runInventory(commandLine.files, commandLine.csvFolder, out, err, progress);
+    }
+    case CommandLine::Mode::Diff: {
+        TerminalProgressDisplay progress(progressOutput);
+        return runDiff(commandLine.files[0], commandLine.files[1], commandLine.json, out, err,
+                       progress);
     }
     case CommandLine::Mode::Window:
     case CommandLine::Mode::Invalid:
@@ -73,6 +79,12 @@ void (*const kEndEnginesAtOnce)() =
     nullptr;
 #endif
 
+// The commands that may open workbooks (diff does for a side that is no inventory JSON).
+bool needsEngine(const CommandLine& commandLine) {
+    return commandLine.mode == CommandLine::Mode::Inventory ||
+           commandLine.mode == CommandLine::Mode::Diff;
+}
+
 } // namespace
 
 int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
@@ -80,14 +92,14 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
     QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
     std::optional<CommandLineEngine> engine;
-    if (commandLine.mode == CommandLine::Mode::Inventory) {
+    if (needsEngine(commandLine)) {
         engine.emplace(commandLine);
         ExcelHandler::SetEngineFactory(engine->factory());
     }
 #endif
-    // Only the inventory has anything to clean up; other commands end as the signal says.
+    // Only the commands with an engine have anything to clean up; others end as the signal says.
     std::optional<InterruptSignals> interrupts;
-    if (commandLine.mode == CommandLine::Mode::Inventory)
+    if (needsEngine(commandLine))
         interrupts.emplace(kEndEnginesAtOnce);
     const int status = runCommandLine(commandLine);
     ExcelHandler::SetEngineFactory(nullptr);

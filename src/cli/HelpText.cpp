@@ -81,6 +81,9 @@ QString helpText() {
                "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
                "                                    (FORMEL - liest die Formel von der "
                "Standardeingabe)\n"
+               "  mappenlupe diff [--json] ALT NEU  Unterschiede zweier Inventare (JSON-Dateien von\n"
+               "                                    inventory oder Arbeitsmappen) als Text oder "
+               "JSON\n"
                "  mappenlupe --help | --version\n"
                "\n") +
            wrapped(QStringLiteral(
@@ -96,5 +99,8 @@ QString helpText() {
                           "gelesen oder\n"
                           "geschrieben werden (die übrigen wurden bearbeitet), 2 falsche "
                           "Argumente,\n"
-                          "3 keine Tabellenkalkulation startbar.\n");
+                          "3 keine Tabellenkalkulation startbar. diff: 0 keine Unterschiede, 1 "
+                          "Unterschiede,\n"
+                          "2 falsche Argumente oder eine Seite nicht lesbar, 3 keine "
+                          "Tabellenkalkulation startbar.\n");
 }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <zip.h>
 
 namespace {
 
@@ -44,6 +45,28 @@ QByteArray spec() {
         .replace("%NAME%", "$Parameter.$B$2")
         .replace("%MORE%", R"(Sub Neu()\nEnd Sub\n)");
     return "{\"workbooks\": [" + original + "," + changed + "]}";
+}
+
+// Copies the package with text put before "</sheetData>" of its first sheet.
+bool withCells(const QString& from, const QString& to, const QByteArray& rows) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    int error = 0;
+    zip_t* zip = zip_open(to.toLocal8Bit().constData(), 0, &error);
+    if (!zip)
+        return false;
+    const char* part = "xl/worksheets/sheet1.xml";
+    zip_stat_t stat;
+    zip_file_t* file = zip_stat(zip, part, 0, &stat) == 0 ? zip_fopen(zip, part, 0) : nullptr;
+    QByteArray xml(file ? qsizetype(stat.size) : 0, '\0');
+    const bool read = file && zip_fread(file, xml.data(), stat.size) == zip_int64_t(stat.size);
+    if (file)
+        zip_fclose(file);
+    xml.replace("</sheetData>", rows + "</sheetData>");
+    zip_source_t* source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
+    const bool replaced = read && zip_file_add(zip, part, source, ZIP_FL_OVERWRITE) >= 0;
+    return zip_close(zip) == 0 && replaced;
 }
 
 struct Run {
@@ -103,8 +126,7 @@ private slots:
                                         "protocol Daten/Anzahl Buttons: 1>0",
                                         "protocol Daten/Anzahl Rectangles: 1>0",
                                         "protocol Daten/Anzahl DrawingObjects auf dem Sheet: 2>1"};
-        // An .xlsx holds no VBA; LibreOffice keeps an .ods's macros as Basic, which the engine
-        // does not read.
+        // An .xlsx holds no VBA. (An .ods keeps it as Basic modules, read from the file.)
         const QString noVba = "vba removed Modul1/Start";
         QTest::newRow("xlsx") << "Formate.xlsx"
                               << QStringList{macroName, noVba} + lostButton + workbookNames;
@@ -112,7 +134,7 @@ private slots:
                               << QStringList{macroName} + lostButton + workbookNames;
         // LibreOffice's .ods keeps the button, but not the name of its shape.
         QTest::newRow("ods") << "Formate.ods"
-                             << QStringList{macroName, noVba, "shapes removed Start/Daten",
+                             << QStringList{macroName, "shapes removed Start/Daten",
                                             "shapes added /Daten"} +
                                     workbookNames;
     }
@@ -155,6 +177,21 @@ private slots:
         QVERIFY(run.out.contains("geändert     Steuer: Adresse „$B$1:$B$1“ → „$B$2:$B$2“"));
         QVERIFY(run.out.contains("hinzugefügt  Modul1 / Neu: "));
         QCOMPARE(mappenlupe({"diff", book("Formate.xls"), book("Formate.xls")}).status, 0);
+    }
+
+    // Cells beyond Excel 97's grid: the inventory runs, lists what lies within and says the used
+    // range as far as the grid reaches.
+    void cellsBeyondTheGrid() {
+        // Rows only: a used range reaching column XFD as well makes the walk cover all of
+        // A1:IV65536, which takes minutes.
+        QVERIFY(withCells(book("Formate.xlsx"), book("Gross.xlsx"),
+                          R"(<row r="70000"><c r="A70000"><f>1+1</f><v>2</v></c></row>)"
+                          R"(<row r="1048576"><c r="A1048576"><f>2+2</f><v>4</v></c></row>)"));
+        const Run run = mappenlupe({"inventory", book("Gross.xlsx")});
+        QCOMPARE(run.status, 0);
+        const QJsonObject inventory = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(inventory["lists"]["formulas"]["rows"].toArray().size(), 3);
+        QVERIFY(inventory["protocol"].toArray().contains("  Letzte verwendete Zeile: 65536"));
     }
 
     // A package cut short: a German message, exit 1 for inventory and 2 for diff, no crash.

@@ -1,6 +1,7 @@
 #include "WorkbookFile.h"
 
 #include "ByteReader.h"
+#include "OdsFacts.h"
 #include "OoxmlFacts.h"
 #include "ZipPackage.h"
 
@@ -10,20 +11,21 @@ namespace {
 
 const QByteArray kOdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
-WorkbookFormat zipFormat(const QByteArray& bytes) {
+// A zip package: .ods (with its Basic modules), .xlsb, or OOXML read by its own reader.
+WorkbookFile zipWorkbook(const QByteArray& bytes) {
     try {
         ZipPackage package(bytes);
         if (package.hasPart(QStringLiteral("mimetype"))) {
             if (package.readPart(QStringLiteral("mimetype"))->trimmed() == kOdsMimeType)
-                return WorkbookFormat::Ods;
+                return {WorkbookFormat::Ods, readOdsFacts(package)};
             throw XlsFileError::notWorkbook();
         }
         if (package.hasPart(QStringLiteral("xl/workbook.bin")))
-            return WorkbookFormat::Xlsb;
-        return WorkbookFormat::Ooxml;
+            return {WorkbookFormat::Xlsb, std::nullopt};
     } catch (const FormatError& error) {
         throw XlsFileError::damaged(error.detail);
     }
+    return {WorkbookFormat::Ooxml, readOoxmlFacts(bytes)};
 }
 
 } // namespace
@@ -31,10 +33,7 @@ WorkbookFormat zipFormat(const QByteArray& bytes) {
 WorkbookFile readWorkbookFile(const QByteArray& bytes) {
     if (!bytes.startsWith("PK\x03\x04"))
         return {WorkbookFormat::Xls, readXlsFacts(bytes)};
-    const WorkbookFormat format = zipFormat(bytes);
-    if (format == WorkbookFormat::Ooxml)
-        return {format, readOoxmlFacts(bytes)};
-    return {format, std::nullopt};
+    return zipWorkbook(bytes);
 }
 
 } // namespace xlsfile

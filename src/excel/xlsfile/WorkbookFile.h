@@ -17,8 +17,8 @@ enum class WorkbookFormat {
 
 struct WorkbookFile {
     WorkbookFormat format;
-    // What LibreOffice loses, read from the file; none for the formats the engine keeps natively
-    // (.ods) or that are not read here (.xlsb).
+    // What LibreOffice loses, read from the file: for .ods only its Basic modules; none for
+    // .xlsb, which is not read here.
     std::optional<XlsFacts> facts;
 };
 

@@ -135,6 +135,33 @@ QList<Part> workbookParts(bool vba) {
     return parts;
 }
 
+// An .ods with two Basic libraries, one empty, and one whose name would leave its folder.
+QList<Part> odsWithBasic() {
+    return {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"Basic/script-lc.xml",
+         R"(<library:libraries xmlns:library="http://openoffice.org/2000/library">
+            <library:library library:name="Standard" library:link="false"/>
+            <library:library library:name="VBAProject" library:link="false"/>
+            <library:library library:name="../weg" library:link="false"/>
+            </library:libraries>)"},
+        {"Basic/Standard/script-lb.xml",
+         R"(<library:library xmlns:library="http://openoffice.org/2000/library"
+            library:name="Standard"/>)"},
+        {"Basic/VBAProject/script-lb.xml",
+         R"(<library:library xmlns:library="http://openoffice.org/2000/library"
+            library:name="VBAProject"><library:element library:name="Modul1"/>
+            <library:element library:name="Tabelle1"/></library:library>)"},
+        {"Basic/VBAProject/Modul1.xml",
+         "<script:module xmlns:script=\"http://openoffice.org/2000/script\" "
+         "script:name=\"Modul1\" script:moduleType=\"normal\">Rem Attribute "
+         "VBA_ModuleType=VBAModule\nOption VBASupport 1\nSub Start()\n    Beep\nEnd "
+         "Sub\n</script:module>"},
+        {"Basic/VBAProject/Tabelle1.xml",
+         "<script:module xmlns:script=\"http://openoffice.org/2000/script\" "
+         "script:name=\"Tabelle1\" script:moduleType=\"document\"></script:module>"}};
+}
+
 QString describe(const CellFact& cell) {
     static const char* kinds[] = {"CachedFormulaError",  "LogicalConstant",
                                   "ErrorConstant",       "CachedFormulaLogical",
@@ -238,13 +265,26 @@ private slots:
     // The format shows in the bytes: compound file, OOXML, binary OOXML, OpenDocument.
     void tellsFormats() {
         QCOMPARE(readWorkbookFile(package(workbookParts(false))).format, WorkbookFormat::Ooxml);
-        QCOMPARE(readWorkbookFile(package({{"mimetype", "application/vnd.oasis.opendocument."
-                                                        "spreadsheet"}}))
-                     .format,
-                 WorkbookFormat::Ods);
+        const WorkbookFile ods = readWorkbookFile(
+            package({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}));
+        QCOMPARE(ods.format, WorkbookFormat::Ods);
+        QVERIFY(ods.facts && !ods.facts->hasVbaProject);
         QCOMPARE(readWorkbookFile(package({{"xl/workbook.bin", "x"}})).format,
                  WorkbookFormat::Xlsb);
         QVERIFY(!readWorkbookFile(package({{"xl/workbook.bin", "x"}})).facts);
+    }
+
+    // An .ods: its Basic modules as VBA modules, LibreOffice's own lines for imported VBA left
+    // out; nothing else.
+    void odsBasicModules() {
+        const WorkbookFile file = readWorkbookFile(package(odsWithBasic(), "ods-basic"));
+        QCOMPARE(file.format, WorkbookFormat::Ods);
+        QVERIFY(file.facts && file.facts->hasVbaProject && file.facts->sheets.isEmpty());
+        QCOMPARE(file.facts->modules.size(), 2);
+        QCOMPARE(file.facts->modules[0].name, "Modul1");
+        QCOMPARE(file.facts->modules[0].type, 1);
+        QCOMPARE(file.facts->modules[0].source, "Sub Start()\r\n    Beep\r\nEnd Sub\r\n");
+        QCOMPARE(file.facts->modules[1].type, 100);
     }
 
     void refusesDamagedPackages_data() {

@@ -193,30 +193,40 @@ std::vector<Count> countsOf(const QStringList& protocol) {
     return counts;
 }
 
+// Counts pair by sheet and label, a label found twice in a section in order.
 void compareCounts(const QStringList& before, const QStringList& after,
                    std::vector<CountDifference>& out) {
+    const auto keyed = [](const std::vector<Count>& counts) {
+        QHash<QString, int> seen;
+        QStringList keys;
+        for (const Count& c : counts) {
+            const QString key = c.sheet + QChar(0x1F) + c.label;
+            keys << key + QChar(0x1E) + QString::number(seen[key]++);
+        }
+        return keys;
+    };
     const std::vector<Count> old = countsOf(before);
     const std::vector<Count> now = countsOf(after);
-    const auto keyOfCount = [](const Count& c) { return c.sheet + QChar(0x1F) + c.label; };
-    QHash<QString, QString> nowValues;
-    for (const Count& count : now)
-        nowValues.insert(keyOfCount(count), count.value);
-    QHash<QString, bool> oldKeys;
-    for (const Count& count : old) {
-        const QString key = keyOfCount(count);
-        if (oldKeys.contains(key))
-            continue;
-        oldKeys.insert(key, true);
-        const QString value = nowValues.value(key);
+    const QStringList oldKeys = keyed(old);
+    const QStringList nowKeys = keyed(now);
+    QHash<QString, qsizetype> nowIndex;
+    for (qsizetype j = 0; j < nowKeys.size(); ++j)
+        nowIndex.insert(nowKeys[j], j);
+    std::vector<bool> paired(now.size(), false);
+    for (qsizetype i = 0; i < oldKeys.size(); ++i) {
+        const Count& count = old[size_t(i)];
+        const auto found = nowIndex.constFind(oldKeys[i]);
+        QString value;
+        if (found != nowIndex.constEnd()) {
+            paired[size_t(*found)] = true;
+            value = now[size_t(*found)].value;
+        }
         if (value != count.value)
             out.push_back({count.sheet, count.label, count.value, value});
     }
-    for (const Count& count : now) {
-        const QString key = keyOfCount(count);
-        if (!oldKeys.contains(key)) {
-            oldKeys.insert(key, true);
-            out.push_back({count.sheet, count.label, QString(), count.value});
-        }
+    for (size_t j = 0; j < now.size(); ++j) {
+        if (!paired[j])
+            out.push_back({now[j].sheet, now[j].label, QString(), now[j].value});
     }
 }
 

@@ -156,6 +156,12 @@ private slots:
             << withList("x", {}, {}, protocol) << withList("x", {}, {}, changed)
             << QStringList{"count Daten/Anzahl Shapes: 1>2", "count /Anzahl Namen im Workbook: 3>4",
                            "count /Anzahl Modules im Workbook: >1"};
+        const QStringList twice = {"1. Sheet-Name: Daten", "- Anzahl Zeilen: 7",
+                                   "- Anzahl Zeilen: 2"};
+        QTest::newRow("a count twice in a section pairs in order")
+            << withList("x", {}, {}, twice)
+            << withList("x", {}, {}, {twice[0], twice[1], "- Anzahl Zeilen: 3"})
+            << QStringList{"count Daten/Anzahl Zeilen: 2>3"};
         QStringList renamed = protocol;
         renamed[2] = "1. Sheet-Name: Umsatz";
         QTest::newRow("a renamed sheet's counts are other counts")

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libpcre2-dev libgsf-1-dev libbenchmark-dev
+  libzip-dev
   libfontconfig-dev fontconfig
   libreoffice-calc libreoffice-dev python3-uno libreoffice-l10n-de
   # Metric twins of Arial, Times New Roman, Courier New, Calibri and Cambria: the engine measures

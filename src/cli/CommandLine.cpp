@@ -237,6 +237,27 @@ CommandLine parseTokens(const QStringList& arguments) {
     return result;
 }
 
+CommandLine parseDiff(const QStringList& arguments) {
+    CommandLine result;
+    result.mode = CommandLine::Mode::Diff;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (optionsEnded || !isOption(argument))
+            result.files << argument;
+        else if (argument == QLatin1String("--"))
+            optionsEnded = true;
+        else if (argument == QLatin1String("--json"))
+            result.json = true;
+        else
+            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+    }
+    if (result.files.size() != 2)
+        return invalid(QStringLiteral("diff vergleicht genau zwei Dateien: ALT NEU."));
+    if (result.files.contains(QString()))
+        return invalid(QStringLiteral("Ein Dateiname ist leer."));
+    return result;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
@@ -265,6 +286,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return parseScanWorker(arguments.mid(1));
     if (first == QLatin1String("report"))
         return parseReport(arguments.mid(1));
+    if (first == QLatin1String("diff"))
+        return parseDiff(arguments.mid(1));
 
     // The window, with one workbook to open at once.
     QStringList files = arguments;

@@ -16,6 +16,7 @@ struct CommandLine {
         Scan,       // "scan PATH...": workbooks and folders into a database, by parallel workers
         ScanWorker, // "scan-worker": one of scan's workers (not for people: scan starts them)
         Report,     // "report --html FILE": a database's overview as one HTML page
+        Diff,       // "diff OLD NEW": the differences of two inventories (files[0], files[1])
         Help,
         Version,
         Invalid, // error says what is wrong
@@ -37,6 +38,7 @@ struct CommandLine {
     QString htmlFile;                     // report: --html FILE
     QString formula;                      // tokens: "-" for the text on standard input
     bool tree = false;                    // tokens: the "Token Tree" lines instead of JSON
+    bool json = false;                    // diff: JSON instead of text
     QString error;                        // German, for standard error
 };
 

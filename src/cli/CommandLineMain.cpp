@@ -1,6 +1,7 @@
 #include "CommandLineMain.h"
 
 #include "CommandLine.h"
+#include "DiffRun.h"
 #include "ExcelHandler.h"
 #include "HelpText.h"
 #include "InterruptSignals.h"
@@ -83,6 +84,11 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
                                    err);
     case CommandLine::Mode::Report:
         return scan::runReport(databaseOf(commandLine), commandLine.htmlFile, err);
+    case CommandLine::Mode::Diff: {
+        TerminalProgressDisplay progress(progressOutput);
+        return runDiff(commandLine.files[0], commandLine.files[1], commandLine.json, out, err,
+                       progress);
+    }
     case CommandLine::Mode::Window:
     case CommandLine::Mode::Invalid:
         break;
@@ -122,19 +128,25 @@ void (*const kEndEnginesAtOnce)() =
     nullptr;
 #endif
 
+// The commands that may open workbooks (diff does for a side that is no inventory JSON).
+bool needsEngine(const CommandLine& commandLine) {
+    return commandLine.mode == CommandLine::Mode::Inventory ||
+           commandLine.mode == CommandLine::Mode::Diff;
+}
+
 } // namespace
 
 int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mappenlupe"));
-    const bool inventory = commandLine.mode == CommandLine::Mode::Inventory;
+    const bool engineCommand = needsEngine(commandLine);
     const bool worker = commandLine.mode == CommandLine::Mode::ScanWorker;
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
     std::optional<CommandLineEngine> engine;
-    if (inventory || worker) {
+    if (engineCommand || worker) {
         engine.emplace(
             commandLine,
-            inventory
+            engineCommand
                 ? QStringLiteral("lo-profile-cli")
                 : QStringLiteral("lo-profile-scan-%1").arg(commandLine.workerSlot.value_or(0)));
         ExcelHandler::SetEngineFactory(engine->factory());
@@ -143,7 +155,7 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine& commandLine) {
     // Commands that leave something to clean up end at a signal in their own time; the others
     // end as the signal says.
     std::optional<InterruptSignals> interrupts;
-    if (inventory || worker)
+    if (engineCommand || worker)
         interrupts.emplace(kEndEnginesAtOnce);
     else if (commandLine.mode == CommandLine::Mode::Scan)
         interrupts.emplace();

@@ -96,6 +96,9 @@ QString helpText() {
                "  mappenlupe tokens --tree FORMEL   Token-Baum einer Formel, eine Zeile je Token\n"
                "                                    (FORMEL - liest die Formel von der "
                "Standardeingabe)\n"
+               "  mappenlupe diff [--json] ALT NEU  Unterschiede zweier Inventare (JSON-Dateien von\n"
+               "                                    inventory oder Arbeitsmappen) als Text oder "
+               "JSON\n"
                "  mappenlupe --help | --version\n"
                "\n") +
            wrapped(QStringLiteral(
@@ -115,5 +118,9 @@ QString helpText() {
                           "fertig, 1 einige\n"
                           "fehlgeschlagen (mit Grund in der Datenbank); ein zweiter Lauf "
                           "überspringt\n"
-                          "unveränderte und setzt einen abgebrochenen fort.\n");
+                          "unveränderte und setzt einen abgebrochenen fort. diff: 0 keine "
+                          "Unterschiede,\n"
+                          "1 Unterschiede, 2 falsche Argumente oder eine Seite nicht lesbar, 3 "
+                          "keine\n"
+                          "Tabellenkalkulation startbar.\n");
 }

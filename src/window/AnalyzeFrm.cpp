@@ -184,7 +184,12 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
 
     OpenDialogExcelDok = new QFileDialog(this);
     OpenDialogExcelDok->setObjectName(QStringLiteral("OpenDialogExcelDok"));
-    OpenDialogExcelDok->setNameFilter(QStringLiteral("Excel Dokumente (*.xls)"));
+    // All formats the engine opens first, then each one.
+    OpenDialogExcelDok->setNameFilters(
+        {QStringLiteral("Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)"),
+         QStringLiteral("Excel Dokumente (*.xls)"), QStringLiteral("Excel-Arbeitsmappen (*.xlsx)"),
+         QStringLiteral("Excel-Arbeitsmappen mit Makros (*.xlsm)"),
+         QStringLiteral("OpenDocument-Tabellen (*.ods)")});
     OpenDialogExcelDok->setFileMode(QFileDialog::ExistingFile);
 
     Timer = new QTimer(this);

@@ -89,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (parsed.formula == QLatin1String("-"))
             runTokensFromInput(parsed, data, size);
         break;
+    case Mode::Diff:
+        require(parsed.files.size() == 2 && arguments.first() == QStringLiteral("diff"));
+        for (const QString& file : parsed.files)
+            require(!file.isEmpty() && arguments.contains(file));
+        break;
     case Mode::Help:
     case Mode::Version:
     case Mode::Invalid:
@@ -110,11 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(parsed.mode == Mode::Invalid ||
             scan::parseDatabaseTarget(parsed.database, &databaseError).has_value());
     require(!parsed.tree || parsed.mode == Mode::Tokens);
+    require(!parsed.json || parsed.mode == Mode::Diff);
     // Pure: the same arguments, the same answer.
     const CommandLine again = parseCommandLine(arguments);
     require(again.mode == parsed.mode && again.files == parsed.files &&
             again.csvFolder == parsed.csvFolder && again.formula == parsed.formula &&
-            again.tree == parsed.tree && again.error == parsed.error &&
-            again.database == parsed.database && again.htmlFile == parsed.htmlFile);
+            again.tree == parsed.tree && again.json == parsed.json &&
+            again.error == parsed.error && again.database == parsed.database &&
+            again.htmlFile == parsed.htmlFile);
     return 0;
 }

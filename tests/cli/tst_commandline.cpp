@@ -152,6 +152,29 @@ private slots:
         QCOMPARE(parsed.database, QString("mappenlupe.sqlite"));
     }
 
+    // diff takes two files in their order, --json anywhere, and after -- names like options.
+    void diff_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("json");
+        QTest::newRow("text") << QStringList{"diff", "alt.xls", "neu.xlsx"}
+                              << QStringList{"alt.xls", "neu.xlsx"} << false;
+        QTest::newRow("json between the files")
+            << QStringList{"diff", "alt.json", "--json", "neu.json"}
+            << QStringList{"alt.json", "neu.json"} << true;
+        QTest::newRow("files after --") << QStringList{"diff", "--json", "--", "--alt", "-"}
+                                        << QStringList{"--alt", "-"} << true;
+    }
+    void diff() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(bool, json);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, Mode::Diff);
+        QCOMPARE(parsed.files, files);
+        QCOMPARE(parsed.json, json);
+    }
+
     void refuses_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -229,6 +252,15 @@ private slots:
         QTest::newRow("report with a file")
             << QStringList{"report", "--html", "a.html", "b.xls"}
             << "report nimmt keine Dateien; die Seite nennt --html DATEI.";
+        QTest::newRow("diff with one file")
+            << QStringList{"diff", "a.json"} << "diff vergleicht genau zwei Dateien: ALT NEU.";
+        QTest::newRow("diff with three files")
+            << QStringList{"diff", "a.json", "b.json", "c.json"}
+            << "diff vergleicht genau zwei Dateien: ALT NEU.";
+        QTest::newRow("diff with an empty file name")
+            << QStringList{"diff", "a.json", ""} << "Ein Dateiname ist leer.";
+        QTest::newRow("unknown diff option")
+            << QStringList{"diff", "--csv", "a.json", "b.json"} << "Unbekannte Option „--csv“.";
         QTest::newRow("commands are case-sensitive")
             << QStringList{"Inventory", "a.xls"}
             << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "

@@ -311,7 +311,10 @@ private slots:
         QCOMPARE(formulas[0]->text(), QStringLiteral("Parse Formel"));
 
         QCOMPARE(child<QFileDialog>(form, "OpenDialogExcelDok")->nameFilters(),
-                 QStringList({"Excel Dokumente (*.xls)"}));
+                 QStringList({"Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)",
+                              "Excel Dokumente (*.xls)", "Excel-Arbeitsmappen (*.xlsx)",
+                              "Excel-Arbeitsmappen mit Makros (*.xlsm)",
+                              "OpenDocument-Tabellen (*.ods)"}));
         auto* timer = child<QTimer>(form, "Timer");
         QCOMPARE(timer->interval(), 100);
         QVERIFY(!timer->isActive());

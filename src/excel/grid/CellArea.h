@@ -43,4 +43,11 @@ constexpr CellArea spanning(const CellArea& a, const CellArea& b) {
 
 constexpr CellArea kWholeSheet{1, 1, kMaxRows, kMaxColumns};
 
+// The part of the area within the grid; an area wholly beyond it shrinks to the grid's edge.
+// LibreOffice's sheets (and Excel 2007's) reach further, to XFD1048576.
+constexpr CellArea clippedToGrid(const CellArea& a) {
+    return CellArea{std::min(a.firstRow, kMaxRows), std::min(a.firstColumn, kMaxColumns),
+                    std::min(a.lastRow, kMaxRows), std::min(a.lastColumn, kMaxColumns)};
+}
+
 } // namespace excel

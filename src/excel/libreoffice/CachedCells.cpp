@@ -53,8 +53,10 @@ public:
         const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
         used->gotoStartOfUsedArea(false);
         used->gotoEndOfUsedArea(true);
-        m_used = blockOf(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                             ->getRangeAddress());
+        // Cells of an .xlsx or .ods beyond Excel 97's grid are not walked.
+        m_used = excel::clippedToGrid(
+            blockOf(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                        ->getRangeAddress()));
     }
 
     excel::CellArea usedArea() override { return m_used; }

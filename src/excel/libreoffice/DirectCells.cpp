@@ -33,7 +33,8 @@ public:
         used->gotoEndOfUsedArea(true);
         const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
                            ->getRangeAddress();
-        return excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+        return excel::clippedToGrid(
+            excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1});
     }
 
     QString formula(int row, int column) override {

@@ -5,6 +5,7 @@
 #include "OpenWorkbooks.h"
 #include "PrivateCopy.h"
 #include "Session.h"
+#include "WorkbookFile.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -63,6 +64,21 @@ Reference<css::frame::XModel> load(Session& session, const rtl::OUString& url,
     return nullptr;
 }
 
+// LibreOffice's import filter for the format the bytes showed.
+rtl::OUString filterName(xlsfile::WorkbookFormat format) {
+    switch (format) {
+    case xlsfile::WorkbookFormat::Ooxml:
+        return "Calc MS Excel 2007 XML";
+    case xlsfile::WorkbookFormat::Xlsb:
+        return "Calc MS Excel 2007 Binary";
+    case xlsfile::WorkbookFormat::Ods:
+        return "calc8";
+    case xlsfile::WorkbookFormat::Xls:
+        break;
+    }
+    return "MS Excel 97";
+}
+
 } // namespace
 
 std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbooks,
@@ -87,9 +103,9 @@ std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbook
 
     PrivateCopy copy = makePrivateCopy(path, session.options().maxFileBytes);
     // The reader checks first: an encrypted, truncated or foreign file never reaches LibreOffice.
-    std::optional<xlsfile::XlsFacts> facts;
+    std::optional<xlsfile::WorkbookFile> file;
     try {
-        facts = xlsfile::readXlsFacts(copy.bytes);
+        file = xlsfile::readWorkbookFile(copy.bytes);
     } catch (const xlsfile::XlsFileError& e) {
         throw excel::AutomationError(e.message());
     }
@@ -103,7 +119,7 @@ std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbook
                  {property("Hidden", Any(true)),
                   property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
                   property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                  property("FilterName", Any(rtl::OUString("MS Excel 97"))),
+                  property("FilterName", Any(filterName(file->format))),
                   property("InteractionHandler", Any(refuse))}));
     if (!model.is()) {
         throw excel::AutomationError(
@@ -111,7 +127,7 @@ std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbook
                 .arg(fileName));
     }
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
-                                               std::move(copy.folder), std::move(facts));
+                                               std::move(copy.folder), std::move(file->facts));
     document->setSourcePath(canonical);
     session.countWorkbookOpened();
     workbooks.add(document);

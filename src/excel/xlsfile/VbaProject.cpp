@@ -38,14 +38,17 @@ int moduleType(const VbaDirModule& module, const QHash<QString, int>& projectTyp
 
 } // namespace
 
-VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNames) {
-    const std::optional<QByteArray> dirStream = file.readStream({vbaStorage, "VBA", "dir"});
+VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNames,
+                          const QStringList& storage) {
+    const std::optional<QByteArray> dirStream =
+        file.readStream(storage + QStringList{"VBA", "dir"});
     if (!dirStream)
         throw FormatError{QStringLiteral("der Datenstrom VBA/dir fehlt")};
     Budget budget;
     const VbaDir dir = parseVbaDir(budget.decompress(*dirStream));
 
-    const std::optional<QByteArray> projectStream = file.readStream({vbaStorage, "PROJECT"});
+    const std::optional<QByteArray> projectStream =
+        file.readStream(storage + QStringList{"PROJECT"});
     const QHash<QString, int> projectTypes =
         projectStream ? moduleTypesFromProjectStream(decodeCodePage(*projectStream, dir.codePage))
                       : QHash<QString, int>();
@@ -54,7 +57,7 @@ VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNam
     project.references = dir.references;
     for (const VbaDirModule& module : dir.modules) {
         const std::optional<QByteArray> stream =
-            file.readStream({vbaStorage, "VBA", module.streamName});
+            file.readStream(storage + QStringList{"VBA", module.streamName});
         if (!stream)
             throw FormatError{
                 QStringLiteral("der Datenstrom des Moduls „%1“ fehlt").arg(module.name)};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "InventoryDiff.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace diff {
+
+// The differences as German text for a reader, one line each, under the list's title; the last
+// line sums them up, or says there are none.
+QByteArray differencesText(const Differences& differences, const QString& oldFile,
+                           const QString& newFile);
+
+// The same as JSON: {"old", "new", "differences": n, "lists": {key: {"added": [{"key": {...},
+// "row": {...}}], "removed": [...], "changed": [{"key": {...}, "cells": [{"column", "old",
+// "new"}]}]}}, "protocol": [{"sheet", "count", "old", "new"}]}; only lists with differences.
+QByteArray differencesJson(const Differences& differences, const QString& oldFile,
+                           const QString& newFile);
+
+} // namespace diff

@@ -48,10 +48,23 @@ std::optional<qint64> limitValue(const QString& text, qint64 least) {
     return value;
 }
 
+struct OutputOption {
+    QString name;
+    QString what; // what follows it, for the messages
+    bool forExcel;
+    bool xlsx;
+};
+
+const OutputOption kOutputOptions[] = {
+    {QStringLiteral("--csv"), QStringLiteral("der Ordner"), false, false},
+    {QStringLiteral("--csv-excel"), QStringLiteral("der Ordner"), true, false},
+    {QStringLiteral("--xlsx"), QStringLiteral("die Datei"), false, true},
+};
+
 CommandLine parseInventory(const QStringList& arguments) {
     CommandLine result;
     result.mode = CommandLine::Mode::Inventory;
-    bool csvGiven = false;
+    const OutputOption* given = nullptr;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -89,22 +102,36 @@ CommandLine parseInventory(const QStringList& arguments) {
             }
             continue;
         }
-        QString folder;
-        if (argument == QLatin1String("--csv")) {
-            if (i + 1 == arguments.size())
-                return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
-            folder = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--csv="))) {
-            folder = argument.mid(6);
-        } else {
-            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+        // One output instead of JSON: CSV files in a folder (also for Excel) or an Excel file.
+        const OutputOption* output = nullptr;
+        for (const OutputOption& option : kOutputOptions) {
+            if (argument == option.name || argument.startsWith(option.name + QLatin1Char('=')))
+                output = &option;
         }
-        if (csvGiven)
-            return invalid(QStringLiteral("--csv ist mehrfach angegeben."));
-        if (folder.isEmpty())
-            return invalid(QStringLiteral("Zu --csv fehlt der Ordner."));
-        csvGiven = true;
-        result.csvFolder = folder;
+        if (!output)
+            return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
+        QString target;
+        if (argument == output->name) {
+            if (i + 1 == arguments.size())
+                return invalid(QStringLiteral("Zu %1 fehlt %2.").arg(output->name, output->what));
+            target = arguments[++i];
+        } else {
+            target = argument.mid(output->name.size() + 1);
+        }
+        if (given == output)
+            return invalid(QStringLiteral("%1 ist mehrfach angegeben.").arg(output->name));
+        if (given)
+            return invalid(
+                QStringLiteral("%1 und %2 schließen einander aus.").arg(given->name, output->name));
+        if (target.isEmpty())
+            return invalid(QStringLiteral("Zu %1 fehlt %2.").arg(output->name, output->what));
+        given = output;
+        if (output->xlsx) {
+            result.xlsxFile = target;
+        } else {
+            result.csvFolder = target;
+            result.csvForExcel = output->forExcel;
+        }
     }
     if (result.files.isEmpty())
         return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));

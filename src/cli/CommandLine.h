@@ -3,7 +3,6 @@
 #include "ExitStatus.h"
 
 #include <optional>
-
 #include <QString>
 #include <QStringList>
 
@@ -21,15 +20,17 @@ struct CommandLine {
 
     Mode mode = Mode::Window;
     QStringList files;
-    QString csvFolder; // inventory: empty for JSON on standard output
+    QString csvFolder;        // inventory: empty for JSON on standard output
+    bool csvForExcel = false; // inventory: --csv-excel, CSV as a German Excel opens it
+    QString xlsxFile;         // inventory: --xlsx, one Excel workbook instead of JSON
     // inventory: limits given as options; unset ones keep the engine's defaults.
-    std::optional<qint64> maxFileMegabytes;       // --max-size MB
-    std::optional<qint64> engineMemoryMegabytes;  // --engine-memory MB (0: no limit)
-    std::optional<qint64> recycleAfterWorkbooks;  // --recycle-after N (0: never)
-    std::optional<qint64> recycleAboveMegabytes;  // --recycle-above MB (0: never)
-    QString formula;   // tokens: "-" for the text on standard input
-    bool tree = false; // tokens: the "Token Tree" lines instead of JSON
-    QString error;     // German, for standard error
+    std::optional<qint64> maxFileMegabytes;      // --max-size MB
+    std::optional<qint64> engineMemoryMegabytes; // --engine-memory MB (0: no limit)
+    std::optional<qint64> recycleAfterWorkbooks; // --recycle-after N (0: never)
+    std::optional<qint64> recycleAboveMegabytes; // --recycle-above MB (0: never)
+    QString formula;                             // tokens: "-" for the text on standard input
+    bool tree = false;                           // tokens: the "Token Tree" lines instead of JSON
+    QString error;                               // German, for standard error
 };
 
 // arguments: without the program name.

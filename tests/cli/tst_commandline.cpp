@@ -103,15 +103,42 @@ private slots:
         QVERIFY(parsed.error.isEmpty());
     }
 
+    // Where the inventory goes besides JSON: CSV for Excel or one Excel workbook.
+    void outputs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("csvFolder");
+        QTest::addColumn<bool>("forExcel");
+        QTest::addColumn<QString>("xlsxFile");
+        QTest::newRow("json") << QStringList{"inventory", "a.xls"} << "" << false << "";
+        QTest::newRow("csv for excel")
+            << QStringList{"inventory", "--csv-excel", "aus", "a.xls"} << "aus" << true << "";
+        QTest::newRow("csv for excel with =")
+            << QStringList{"inventory", "a.xls", "--csv-excel=aus"} << "aus" << true << "";
+        QTest::newRow("xlsx") << QStringList{"inventory", "--xlsx", "inv.xlsx", "a.xls", "b.xls"}
+                              << "" << false << "inv.xlsx";
+        QTest::newRow("xlsx with =")
+            << QStringList{"inventory", "--xlsx=inv.xlsx", "a.xls"} << "" << false << "inv.xlsx";
+    }
+    void outputs() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, csvFolder);
+        QFETCH(bool, forExcel);
+        QFETCH(QString, xlsxFile);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, CommandLine::Mode::Inventory);
+        QCOMPARE(parsed.csvFolder, csvFolder);
+        QCOMPARE(parsed.csvForExcel, forExcel);
+        QCOMPARE(parsed.xlsxFile, xlsxFile);
+    }
+
     // Limits reach the run as given; unset ones stay unset (the engine's defaults apply).
     void limits_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QList<qint64>>("limits"); // max size, memory, after, above; -1 unset
-        QTest::newRow("none") << QStringList{"inventory", "a.xls"}
-                              << QList<qint64>{-1, -1, -1, -1};
+        QTest::newRow("none") << QStringList{"inventory", "a.xls"} << QList<qint64>{-1, -1, -1, -1};
         QTest::newRow("all, both spellings")
-            << QStringList{"inventory", "--max-size", "20", "--engine-memory=0", "a.xls",
-                           "--recycle-after", "5", "--recycle-above=900"}
+            << QStringList{"inventory", "--max-size",      "20", "--engine-memory=0",
+                           "a.xls",     "--recycle-after", "5",  "--recycle-above=900"}
             << QList<qint64>{20, 0, 5, 900};
     }
     void limits() {
@@ -120,10 +147,9 @@ private slots:
         const CommandLine parsed = parseCommandLine(arguments);
         QCOMPARE(parsed.mode, Mode::Inventory);
         QCOMPARE(parsed.files, QStringList{"a.xls"});
-        const std::optional<qint64> given[] = {parsed.maxFileMegabytes,
-                                               parsed.engineMemoryMegabytes,
-                                               parsed.recycleAfterWorkbooks,
-                                               parsed.recycleAboveMegabytes};
+        const std::optional<qint64> given[] = {
+            parsed.maxFileMegabytes, parsed.engineMemoryMegabytes, parsed.recycleAfterWorkbooks,
+            parsed.recycleAboveMegabytes};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(given[i].value_or(-1), limits[i]);
     }
@@ -153,6 +179,11 @@ private slots:
             << QStringList{"inventory", "--csv=", "a.xls"} << "Zu --csv fehlt der Ordner.";
         QTest::newRow("csv twice") << QStringList{"inventory", "--csv", "a", "--csv", "b", "x.xls"}
                                    << "--csv ist mehrfach angegeben.";
+        QTest::newRow("xlsx without a file")
+            << QStringList{"inventory", "a.xls", "--xlsx"} << "Zu --xlsx fehlt die Datei.";
+        QTest::newRow("csv and xlsx")
+            << QStringList{"inventory", "--csv", "a", "--xlsx", "b.xlsx", "x.xls"}
+            << "--csv und --xlsx schließen einander aus.";
         QTest::newRow("size limit without number")
             << QStringList{"inventory", "a.xls", "--max-size"} << "Zu --max-size fehlt die Zahl.";
         QTest::newRow("size limit of zero")

@@ -9,36 +9,44 @@
 
 namespace lo {
 
+ApplicationObject::ApplicationObject(std::shared_ptr<Session> session)
+    : m_session(std::move(session)), m_workbooks(std::make_shared<OpenWorkbooks>()) {
+    m_session->whenEnding([workbooks = std::weak_ptr<OpenWorkbooks>(m_workbooks)] {
+        if (const auto open = workbooks.lock())
+            open->releaseAll();
+    });
+}
+
 excel::Variant ApplicationObject::visible(excel::Args&) {
-    return m_session->visible;
+    return m_workbooks->visible;
 }
 
 void ApplicationObject::setVisible(const excel::Args&, const excel::Variant& value) {
-    m_session->visible = value.toBool();
-    setWindowsVisible(*m_session, m_session->visible);
+    m_workbooks->visible = value.toBool();
+    setWindowsVisible(*m_workbooks, m_workbooks->visible);
 }
 
 excel::Variant ApplicationObject::displayAlerts(excel::Args&) {
-    return m_session->displayAlerts;
+    return m_workbooks->displayAlerts;
 }
 
 void ApplicationObject::setDisplayAlerts(const excel::Args&, const excel::Variant& value) {
-    m_session->displayAlerts = value.toBool();
+    m_workbooks->displayAlerts = value.toBool();
 }
 
 excel::Variant ApplicationObject::workbooks(excel::Args&) {
-    return object(std::make_shared<WorkbooksObject>(m_session));
+    return object(std::make_shared<WorkbooksObject>(m_session, m_workbooks));
 }
 
 excel::Variant ApplicationObject::activeWorkbook(excel::Args&) {
-    const auto document = m_session->activeDocument();
+    const auto document = m_workbooks->active();
     if (!document)
         return excel::Variant(excel::DispatchPtr());
     return workbookObject(document);
 }
 
 excel::Variant ApplicationObject::activeWindow(excel::Args&) {
-    return windowObject(m_session->activeDocument());
+    return windowObject(m_workbooks->active());
 }
 
 excel::Variant ApplicationObject::name(excel::Args&) {
@@ -50,17 +58,18 @@ excel::Variant ApplicationObject::version(excel::Args&) {
 }
 
 excel::Variant ApplicationObject::quit(excel::Args&) {
+    m_session->run([&] { m_workbooks->closeAll(); });
     m_session->quit();
     return excel::Variant();
 }
 
 excel::Variant WorkbooksObject::count(excel::Args&) {
-    return static_cast<int>(m_session->documents().size());
+    return static_cast<int>(m_workbooks->documents().size());
 }
 
 excel::Variant WorkbooksObject::item(excel::Args& args) {
     const excel::Variant& index = requiredArg(args, 0);
-    const auto& documents = m_session->documents();
+    const auto documents = m_workbooks->documents();
     if (index.kind() == excel::Variant::Kind::Text) {
         for (const auto& document : documents) {
             if (document->name().compare(index.toString(), Qt::CaseInsensitive) == 0)
@@ -73,11 +82,11 @@ excel::Variant WorkbooksObject::item(excel::Args& args) {
 }
 
 excel::Variant WorkbooksObject::add(excel::Args&) {
-    return workbookObject(addWorkbook(*m_session));
+    return workbookObject(addWorkbook(*m_session, *m_workbooks));
 }
 
 excel::Variant WorkbooksObject::open(excel::Args& args) {
-    return workbookObject(openWorkbook(*m_session, requiredArg(args, 0).toString()));
+    return workbookObject(openWorkbook(*m_session, *m_workbooks, requiredArg(args, 0).toString()));
 }
 
 } // namespace lo

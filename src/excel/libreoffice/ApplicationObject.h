@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Adapter.h"
+#include "OpenWorkbooks.h"
 
 namespace lo {
 
-// Application: the engine itself.
+// Application: the engine itself. It owns the open workbooks.
 class ApplicationObject : public Adapter<ApplicationObject> {
 public:
-    explicit ApplicationObject(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    explicit ApplicationObject(std::shared_ptr<Session> session);
     Session& session() const { return *m_session; }
 
     excel::Variant visible(excel::Args&);
@@ -34,12 +35,14 @@ public:
 
 private:
     std::shared_ptr<Session> m_session;
+    std::shared_ptr<OpenWorkbooks> m_workbooks;
 };
 
 // Workbooks: the open workbooks; Add and Open.
 class WorkbooksObject : public Adapter<WorkbooksObject> {
 public:
-    explicit WorkbooksObject(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    WorkbooksObject(std::shared_ptr<Session> session, std::shared_ptr<OpenWorkbooks> workbooks)
+        : m_session(std::move(session)), m_workbooks(std::move(workbooks)) {}
     Session& session() const { return *m_session; }
 
     excel::Variant count(excel::Args&);
@@ -56,6 +59,7 @@ public:
 
 private:
     std::shared_ptr<Session> m_session;
+    std::shared_ptr<OpenWorkbooks> m_workbooks;
 };
 
 } // namespace lo

@@ -1,6 +1,6 @@
 #include "ApiFormula.h"
 #include "CellFormats.h"
-#include "Document.h"
+#include "CellSource.h"
 #include "ErrorCode.h"
 #include "LibreOfficeErrors.h"
 #include "LostFunctionNames.h"
@@ -45,10 +45,10 @@ std::vector<excel::CellArea> rowSlices(const excel::CellArea& block) {
 // formats and validations of the whole sheet in one pass, Excel's formula texts on first demand.
 class CachedCells : public SheetCells {
 public:
-    CachedCells(Document& document, int sheet)
-        : m_document(document), m_sheetIndex(sheet),
-          m_facts(document.facts(), document.sheetFact(document.sheetName(sheet))) {
-        m_sheet = document.sheet(sheet);
+    CachedCells(CellSource& source, int sheet)
+        : m_source(source), m_sheetIndex(sheet),
+          m_facts(source.facts(), source.sheetFact(source.sheetName(sheet))) {
+        m_sheet = source.sheet(sheet);
         const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
         const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
         used->gotoStartOfUsedArea(false);
@@ -165,7 +165,7 @@ private:
     void readContent() {
         if (m_contentRead)
             return;
-        Session& session = m_document.session();
+        Session& session = m_source.session();
         const qsizetype count = qsizetype(m_used.rows()) * m_used.columns();
         m_content.reserve(count);
         m_values.reserve(count);
@@ -247,7 +247,7 @@ private:
         }
         if (any) {
             for (const excel::CellArea& slice : rowSlices(box)) {
-                const std::vector<QString> texts = m_document.excelFormulas(m_sheetIndex, slice);
+                const std::vector<QString> texts = m_source.excelFormulas(m_sheetIndex, slice);
                 qsizetype k = 0;
                 for (int row = slice.firstRow; row <= slice.lastRow; ++row) {
                     for (int column = slice.firstColumn; column <= slice.lastColumn; ++column) {
@@ -257,7 +257,7 @@ private:
                         ++k;
                     }
                 }
-                m_document.session().heartbeat();
+                m_source.session().heartbeat();
             }
         }
         m_excelRead = true;
@@ -267,7 +267,7 @@ private:
         if (m_formatsRead)
             return;
         if (!m_numberFormats)
-            m_numberFormats.emplace(m_document.model(), m_document.session().context());
+            m_numberFormats.emplace(m_source.model(), m_source.session().context());
         const auto wholeSheet =
             m_sheet->getCellRangeByPosition(0, 0, excel::kMaxColumns - 1, excel::kMaxRows - 1);
         const Reference<css::container::XIndexAccess> ranges =
@@ -284,7 +284,7 @@ private:
             area.validation =
                 readValidation(Reference<css::beans::XPropertySet>(
                                    properties->getPropertyValue("Validation"), UNO_QUERY),
-                               m_document.formulaText(), m_sheetIndex);
+                               m_source.formulaText(), m_sheetIndex);
             m_areas.push_back(std::move(area));
         }
         // Which area each cell of the used area belongs to, for the per-cell lookups.
@@ -322,7 +322,7 @@ private:
         return m_numberFormats->info(area >= 0 ? m_areas[area].formatKey : 0);
     }
 
-    Document& m_document;
+    CellSource& m_source;
     const int m_sheetIndex;
     const CellFacts m_facts;
     Reference<css::sheet::XSpreadsheet> m_sheet;
@@ -344,8 +344,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetCells> makeCachedCells(Document& document, int sheet) {
-    return std::make_unique<CachedCells>(document, sheet);
+std::unique_ptr<SheetCells> makeCachedCells(CellSource& source, int sheet) {
+    return std::make_unique<CachedCells>(source, sheet);
 }
 
 } // namespace lo

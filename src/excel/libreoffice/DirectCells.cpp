@@ -1,5 +1,5 @@
 #include "CellFormats.h"
-#include "Document.h"
+#include "CellSource.h"
 #include "ErrorCode.h"
 #include "LibreOfficeErrors.h"
 #include "LostFunctionNames.h"
@@ -20,11 +20,11 @@ namespace {
 // without bulk reads (the benchmark's baseline).
 class DirectCells : public SheetCells {
 public:
-    DirectCells(Document& document, int sheet)
-        : m_document(document), m_sheetIndex(sheet),
-          m_facts(document.facts(), document.sheetFact(document.sheetName(sheet))),
-          m_sheet(document.sheet(sheet)),
-          m_numberFormats(document.model(), document.session().context()) {}
+    DirectCells(CellSource& source, int sheet)
+        : m_source(source), m_sheetIndex(sheet),
+          m_facts(source.facts(), source.sheetFact(source.sheetName(sheet))),
+          m_sheet(source.sheet(sheet)),
+          m_numberFormats(source.model(), source.session().context()) {}
 
     excel::CellArea usedArea() override {
         const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
@@ -44,7 +44,7 @@ public:
         if (cell->getType() != css::table::CellContentType_FORMULA)
             return content;
         const QString excel =
-            m_document.formulaText().toExcel(content, m_sheetIndex, row - 1, column - 1);
+            m_source.formulaText().toExcel(content, m_sheetIndex, row - 1, column - 1);
         if (const QStringList* lost = m_facts.lostFunctions(row, column))
             return withLostFunctionNames(excel, *lost);
         return excel;
@@ -106,7 +106,7 @@ public:
         const Reference<css::beans::XPropertySet> properties(cellAt(row, column), UNO_QUERY_THROW);
         return readValidation(Reference<css::beans::XPropertySet>(
                                   properties->getPropertyValue("Validation"), UNO_QUERY),
-                              m_document.formulaText(), m_sheetIndex);
+                              m_source.formulaText(), m_sheetIndex);
     }
 
 private:
@@ -126,7 +126,7 @@ private:
         return excel::Variant(v);
     }
 
-    Document& m_document;
+    CellSource& m_source;
     const int m_sheetIndex;
     const CellFacts m_facts;
     Reference<css::sheet::XSpreadsheet> m_sheet;
@@ -135,8 +135,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetCells> makeDirectCells(Document& document, int sheet) {
-    return std::make_unique<DirectCells>(document, sheet);
+std::unique_ptr<SheetCells> makeDirectCells(CellSource& source, int sheet) {
+    return std::make_unique<DirectCells>(source, sheet);
 }
 
 } // namespace lo

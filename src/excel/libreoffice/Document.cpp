@@ -229,8 +229,13 @@ void Document::dropCachesIfModified() {
     *m_modified = false;
 }
 
+void Document::markActive() {
+    static std::atomic<quint64> counter = 0;
+    m_activation = ++counter;
+}
+
 void Document::close() {
-    Session& s = session();
+    session(); // a lost engine is reported as such, not as a failed close
     const Reference<css::frame::XModel> model = m_model;
     release();
     try {
@@ -239,7 +244,6 @@ void Document::close() {
         Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
     }
     m_copyFolder.reset();
-    s.removeDocument(this);
 }
 
 void Document::release() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellSource.h"
 #include "DrawingKinds.h"
 #include "FormulaText.h"
 #include "SheetCells.h"
@@ -23,8 +24,8 @@ class Session;
 
 // One workbook open in the engine: the remote document, what the file itself says
 // (xlsfile::XlsFacts), the private copy it was loaded from, the per-sheet cell caches and the
-// in-memory additions to its VBA project.
-class Document {
+// in-memory additions to its VBA project. It knows its engine but not the other workbooks.
+class Document final : public CellSource {
 public:
     Document(const std::shared_ptr<Session>& session, Reference<css::frame::XModel> model,
              QString name, std::unique_ptr<QTemporaryDir> copyFolder,
@@ -32,32 +33,33 @@ public:
     ~Document();
 
     // Raises EngineLostError once the engine is gone.
-    Session& session() const;
+    Session& session() const override;
     const QString& name() const { return m_name; }
     // The canonical path of the file it was opened from; empty for a blank workbook.
     const QString& sourcePath() const { return m_sourcePath; }
     void setSourcePath(const QString& path) { m_sourcePath = path; }
-    const Reference<css::frame::XModel>& model() const;
+    const Reference<css::frame::XModel>& model() const override;
+    bool isOpen() const { return m_model.is(); }
     Reference<css::sheet::XSpreadsheetDocument> spreadsheet() const;
 
     int sheetCount() const;
-    Reference<css::sheet::XSpreadsheet> sheet(int index) const; // 0-based
-    QString sheetName(int index) const;
+    Reference<css::sheet::XSpreadsheet> sheet(int index) const override; // 0-based
+    QString sheetName(int index) const override;
     int sheetIndex(const QString& name) const; // exact name; -1 when there is none
 
-    const xlsfile::XlsFacts* facts() const { return m_facts ? &*m_facts : nullptr; }
+    const xlsfile::XlsFacts* facts() const override { return m_facts ? &*m_facts : nullptr; }
     // The file's facts for the sheet of that name, or nullptr (blank workbook, sheet not in file).
-    const xlsfile::SheetFact* sheetFact(const QString& name) const;
+    const xlsfile::SheetFact* sheetFact(const QString& name) const override;
     xlsfile::SheetKind sheetKind(int index) const;
     // A very hidden sheet made visible or hidden through the engine forgets the file's state.
     bool isVeryHidden(const QString& sheetName) const;
     void setVeryHidden(const QString& sheetName, bool veryHidden);
 
-    FormulaText& formulaText();
+    FormulaText& formulaText() override;
     // The cells of a worksheet, served from the cache unless the engine runs without it.
     SheetCells& cells(int sheet);
     // Excel-syntax formulas of a block through LibreOffice's VBA Range.Formula, row-major.
-    std::vector<QString> excelFormulas(int sheet, const excel::CellArea& block);
+    std::vector<QString> excelFormulas(int sheet, const excel::CellArea& block) override;
     Reference<css::drawing::XDrawPage> drawPage(int sheet) const;
     // The Excel kinds of the sheet's shapes; read again when the number of shapes changed.
     const SheetDrawings& drawings(int sheet);
@@ -67,7 +69,12 @@ public:
     // References that AddFromGuid added; never written to the file.
     std::vector<xlsfile::ReferenceFact>& addedReferences() { return m_addedReferences; }
 
-    // Closes without saving and forgets the document.
+    // Makes it the active workbook (Activate, or just opened or added).
+    void markActive();
+    // Rises with each markActive of any workbook: the highest is the active one.
+    quint64 activation() const { return m_activation; }
+
+    // Closes without saving; isOpen is false afterwards.
     void close();
     // Drops every remote reference (the engine is going).
     void release();
@@ -89,6 +96,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_modified = std::make_shared<std::atomic<bool>>(false);
     Reference<css::uno::XInterface> m_modifyListener;
     std::vector<xlsfile::ReferenceFact> m_addedReferences;
+    quint64 m_activation = 0;
 };
 
 } // namespace lo

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentWindow.h"
+#include "OpenWorkbooks.h"
 #include "PrivateCopy.h"
 #include "Session.h"
 
@@ -64,18 +65,20 @@ Reference<css::frame::XModel> load(Session& session, const rtl::OUString& url,
 
 } // namespace
 
-std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
+std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbooks,
+                                       const QString& path) {
     // As Excel: a file already open is not loaded again but becomes the active workbook; another
     // file of the same name cannot be opened beside it.
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    for (const auto& open : session.documents()) {
+    const auto documents = workbooks.documents();
+    for (const auto& open : documents) {
         if (!canonical.isEmpty() && open->sourcePath() == canonical) {
-            session.setActiveDocument(open.get());
-            showIfVisible(session, *open);
+            open->markActive();
+            showIfVisible(workbooks, *open);
             return open;
         }
     }
-    for (const auto& open : session.documents()) {
+    for (const auto& open : documents) {
         if (open->name().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0)
             throw excel::AutomationError(
                 QStringLiteral("Es ist bereits eine Arbeitsmappe mit dem Namen \"%1\" geöffnet.")
@@ -110,22 +113,24 @@ std::shared_ptr<Document> openWorkbook(Session& session, const QString& path) {
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
                                                std::move(copy.folder), std::move(facts));
     document->setSourcePath(canonical);
-    session.addDocument(document);
-    showIfVisible(session, *document);
+    session.countWorkbookOpened();
+    workbooks.add(document);
+    showIfVisible(workbooks, *document);
     return document;
 }
 
-std::shared_ptr<Document> addWorkbook(Session& session) {
+std::shared_ptr<Document> addWorkbook(Session& session, OpenWorkbooks& workbooks) {
     const Reference<css::frame::XModel> model =
         load(session, "private:factory/scalc", sequenceOf({property("Hidden", Any(true))}));
     if (!model.is())
         throw excel::AutomationError(
             QStringLiteral("LibreOffice konnte keine neue Arbeitsmappe anlegen."));
     auto document = std::make_shared<Document>(
-        session.shared_from_this(), model, QStringLiteral("Mappe%1").arg(session.nextBlankNumber()),
-        nullptr, std::nullopt);
-    session.addDocument(document);
-    showIfVisible(session, *document);
+        session.shared_from_this(), model,
+        QStringLiteral("Mappe%1").arg(workbooks.nextBlankNumber()), nullptr, std::nullopt);
+    session.countWorkbookOpened();
+    workbooks.add(document);
+    showIfVisible(workbooks, *document);
     return document;
 }
 

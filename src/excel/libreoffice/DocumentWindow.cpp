@@ -1,10 +1,10 @@
 #include "DocumentWindow.h"
 
 #include "Document.h"
-#include "Session.h"
+#include "OpenWorkbooks.h"
 
 #include <com/sun/star/awt/XTopWindow.hpp>
-#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 
@@ -12,9 +12,13 @@ namespace lo {
 
 namespace {
 
-void showWindow(Document& document, bool visible) {
+Reference<css::frame::XFrame> frameOf(Document& document) {
     const auto controller = document.model()->getCurrentController();
-    const auto frame = controller.is() ? controller->getFrame() : nullptr;
+    return controller.is() ? controller->getFrame() : nullptr;
+}
+
+void showWindow(Document& document, bool visible) {
+    const auto frame = frameOf(document);
     const auto window = frame.is() ? frame->getContainerWindow() : nullptr;
     if (!window.is())
         return;
@@ -28,9 +32,9 @@ void showWindow(Document& document, bool visible) {
 
 } // namespace
 
-void setWindowsVisible(Session& session, bool visible) {
-    const auto active = session.activeDocument();
-    for (const auto& document : session.documents()) {
+void setWindowsVisible(const OpenWorkbooks& workbooks, bool visible) {
+    const auto active = workbooks.active();
+    for (const auto& document : workbooks.documents()) {
         if (document != active)
             showWindow(*document, visible);
     }
@@ -38,8 +42,16 @@ void setWindowsVisible(Session& session, bool visible) {
         showWindow(*active, visible);
 }
 
-void showIfVisible(Session& session, Document& document) {
-    if (session.visible)
+void showIfVisible(const OpenWorkbooks& workbooks, Document& document) {
+    if (workbooks.visible)
+        showWindow(document, true);
+}
+
+void bringToFrontIfShown(Document& document) {
+    const auto frame = frameOf(document);
+    if (const Reference<css::awt::XWindow2> window(
+            frame.is() ? frame->getContainerWindow() : nullptr, UNO_QUERY);
+        window.is() && window->isVisible())
         showWindow(document, true);
 }
 

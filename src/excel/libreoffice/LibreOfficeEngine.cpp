@@ -12,14 +12,16 @@
 namespace excel {
 
 LibreOfficeEngine::LibreOfficeEngine(std::shared_ptr<lo::Session> session, QStringList notices)
-    : m_session(std::move(session)), m_notices(std::move(notices)) {}
+    : m_session(std::move(session)),
+      m_application(std::make_shared<lo::ApplicationObject>(m_session)),
+      m_notices(std::move(notices)) {}
 
 LibreOfficeEngine::~LibreOfficeEngine() {
     terminate();
 }
 
 Variant LibreOfficeEngine::application() {
-    return Variant(std::make_shared<lo::ApplicationObject>(m_session));
+    return Variant(m_application);
 }
 
 bool LibreOfficeEngine::isAlive() const {

@@ -6,8 +6,9 @@
 #include <memory>
 
 namespace lo {
+class ApplicationObject;
 class Session;
-}
+} // namespace lo
 
 namespace excel {
 
@@ -31,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<lo::Session> m_session;
+    std::shared_ptr<lo::ApplicationObject> m_application;
     QStringList m_notices;
 };
 

@@ -1,6 +1,5 @@
 #include "Session.h"
 
-#include "Document.h"
 #include "OfficeProcess.h"
 #include "ProfileSetup.h"
 #include "Watchdog.h"
@@ -257,35 +256,7 @@ void Session::heartbeat() {
         m_watchdog->arm();
 }
 
-void Session::addDocument(std::shared_ptr<Document> document) {
-    ++m_workbooksOpened;
-    m_active = document.get();
-    m_documents.push_back(std::move(document));
-}
-
-void Session::removeDocument(const Document* document) {
-    std::erase_if(m_documents, [document](const auto& d) { return d.get() == document; });
-    if (m_active == document)
-        m_active = m_documents.empty() ? nullptr : m_documents.back().get();
-}
-
-std::shared_ptr<Document> Session::activeDocument() const {
-    for (const auto& d : m_documents) {
-        if (d.get() == m_active)
-            return d;
-    }
-    return nullptr;
-}
-
-void Session::setActiveDocument(const Document* document) {
-    m_active = document;
-}
-
 void Session::quit() {
-    run([&] {
-        while (!m_documents.empty())
-            m_documents.back()->close();
-    });
     try {
         run([&] { m_desktop->terminate(); });
     } catch (const excel::EngineLostError&) {
@@ -304,10 +275,9 @@ void Session::terminate() {
 }
 
 void Session::releaseRemoteReferences() {
-    for (const auto& document : m_documents)
-        document->release();
-    m_documents.clear();
-    m_active = nullptr;
+    for (const auto& release : m_whenEnding)
+        release();
+    m_whenEnding.clear();
     m_desktop.clear();
     m_context.clear();
     // The instance is gone or going: the bridge ends for every session that shares it.

@@ -8,17 +8,17 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace lo {
 
-class Document;
 class OfficeProcess;
 class Watchdog;
 
-// One connection to one soffice.bin: the bridge, the remote desktop, the watchdog, and the
-// workbooks opened through it. Every remote call goes through run(), which turns UNO failures
+// One connection to one soffice.bin: the bridge, the remote desktop and the watchdog; it knows no
+// workbook. Every remote call goes through run(), which turns UNO failures
 // into AutomationError and a dead or hung engine into EngineLostError.
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -57,18 +57,12 @@ public:
     const Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
 
-    // Workbooks, in the order opened; the active one is the last opened, added or activated.
-    const std::vector<std::shared_ptr<Document>>& documents() const { return m_documents; }
-    void addDocument(std::shared_ptr<Document> document);
-    void removeDocument(const Document* document);
-    std::shared_ptr<Document> activeDocument() const;
-    void setActiveDocument(const Document* document);
-    int nextBlankNumber() { return ++m_blankCount; }
+    // Counts toward recycleAfterWorkbooks.
+    void countWorkbookOpened() { ++m_workbooksOpened; }
+    // Runs before the remote references go, so that their holders drop theirs first.
+    void whenEnding(std::function<void()> release) { m_whenEnding.push_back(std::move(release)); }
 
-    bool displayAlerts = true;
-    bool visible = false;
-
-    // Closes every workbook and ends the instance (Application.Quit).
+    // Ends the instance (Application.Quit, after its workbooks were closed).
     void quit();
     // Kills the instance at once and drops every remote reference.
     void terminate();
@@ -105,9 +99,7 @@ private:
     int m_callDepth = 0;
     Reference<css::uno::XComponentContext> m_context;
     Reference<css::frame::XDesktop2> m_desktop;
-    std::vector<std::shared_ptr<Document>> m_documents;
-    const Document* m_active = nullptr;
-    int m_blankCount = 0;
+    std::vector<std::function<void()>> m_whenEnding;
     int m_workbooksOpened = 0;
 };
 

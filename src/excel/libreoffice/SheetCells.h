@@ -8,7 +8,7 @@
 
 namespace lo {
 
-class Document;
+class CellSource;
 
 struct ValidationData {
     int type = 0; // Excel's XlDVType
@@ -31,7 +31,7 @@ public:
     virtual std::optional<ValidationData> validation(int row, int column) = 0;
 };
 
-std::unique_ptr<SheetCells> makeCachedCells(Document& document, int sheet);
-std::unique_ptr<SheetCells> makeDirectCells(Document& document, int sheet);
+std::unique_ptr<SheetCells> makeCachedCells(CellSource& source, int sheet);
+std::unique_ptr<SheetCells> makeDirectCells(CellSource& source, int sheet);
 
 } // namespace lo

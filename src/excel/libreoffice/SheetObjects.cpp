@@ -62,8 +62,8 @@ excel::Variant SheetBase::activate(excel::Args&) {
     const Reference<css::sheet::XSpreadsheetView> view(m_document->model()->getCurrentController(),
                                                        UNO_QUERY_THROW);
     view->setActiveSheet(m_document->sheet(m_index));
-    m_document->session().setActiveDocument(m_document.get());
-    showIfVisible(m_document->session(), *m_document);
+    m_document->markActive();
+    bringToFrontIfShown(*m_document);
     return excel::Variant();
 }
 

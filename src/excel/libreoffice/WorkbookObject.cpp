@@ -104,8 +104,8 @@ excel::Variant WorkbookObject::vbProject(excel::Args&) {
 }
 
 excel::Variant WorkbookObject::activate(excel::Args&) {
-    m_document->session().setActiveDocument(m_document.get());
-    showIfVisible(m_document->session(), *m_document);
+    m_document->markActive();
+    bringToFrontIfShown(*m_document);
     return excel::Variant();
 }
 

@@ -360,6 +360,31 @@ private slots:
         }
     }
 
+    // The active workbook follows Add, Activate and Close alike on both engines: closing the
+    // active one activates the one opened last of the rest, closing another changes nothing.
+    void activeWorkbookFollowsActivateAndClose() {
+        for (Variant app : {m_memory->application(), m_lo->application()}) {
+            const auto activeName = [&app] {
+                return app.get("ActiveWorkbook").get("Name").toString();
+            };
+            Variant workbooks = app.get("Workbooks");
+            std::vector<Variant> added;
+            for (int i = 0; i < 3; ++i)
+                added.push_back(workbooks.call("Add", {}));
+            QCOMPARE(activeName(), added[2].get("Name").toString());
+            added[1].call("Activate", {});
+            added[0].call("Activate", {});
+            QCOMPARE(activeName(), added[0].get("Name").toString());
+            added[0].call("Close", {});
+            QCOMPARE(activeName(), added[2].get("Name").toString());
+            added[1].call("Activate", {});
+            added[2].call("Close", {});
+            QCOMPARE(activeName(), added[1].get("Name").toString());
+            added[1].call("Close", {});
+            QCOMPARE(activeName(), QStringLiteral("Vertrag.xls"));
+        }
+    }
+
     // Every member the reports call (as the in-memory engine logs them while every report and
     // locate action runs) is asked by the contract, so both engines serve it.
     void everyMemberTheReportsUseIsInTheContract() {

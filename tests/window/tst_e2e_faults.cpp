@@ -20,7 +20,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QtTest>
 
 using excel::Variant;
@@ -191,6 +193,32 @@ private slots:
             application().get("ActiveWorkbook").get("ActiveSheet").call("Range", {"A1"}));
         QVERIFY2(qAbs(frame->left() - a1.left()) <= 3 && qAbs(frame->top() - a1.top()) <= 3,
                  qPrintable(e2e::describe(*frame)));
+    }
+
+    // A filter on the names: Enter on the one row it shows frames that name's cell, not the
+    // list's row of the same number.
+    void locateThroughTheFilter() {
+        auto* field = form().findChild<QLineEdit*>("ListViewNamenFilter");
+        auto* view = form().findChild<ReportListView*>("ListViewNamen");
+        auto* tabs = form().findChild<QTabWidget*>("PageControlMain");
+        tabs->setCurrentIndex(tabs->indexOf(view->parentWidget()));
+        field->setText(QStringLiteral("zELLE"));
+        QCOMPARE(view->shownRows(), 1);
+        QCOMPARE(form().findChild<QLabel*>("ListViewNamenZeilen")->text(), "1 von 2 Zeilen");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QImage with;
+        QImage without;
+        QVERIFY(e2e::captureFrame(form(), &with, &without));
+        e2e::keepScreenshot(with, QStringLiteral("e2e-faults-filter"));
+        const QRect cell = e2e::onScreen(
+            application().get("ActiveWorkbook").get("ActiveSheet").call("Range", {"B3"}));
+        const std::optional<QRect> frame = e2e::redFrame(with, without);
+        QVERIFY(frame);
+        QVERIFY2(e2e::sameEdges(*frame, cell, 3),
+                 qPrintable(e2e::describe(*frame) + " / " + e2e::describe(cell)));
+        field->clear();
     }
 
     // Unprotecting and outlining are ours: the workbook stays as saved, and LibreOffice has

@@ -205,6 +205,7 @@ private slots:
         field->setText(QStringLiteral("zELLE"));
         QCOMPARE(view->shownRows(), 1);
         QCOMPARE(form().findChild<QLabel*>("ListViewNamenZeilen")->text(), "1 von 2 Zeilen");
+        e2e::keepScreenshot(form().grab().toImage(), QStringLiteral("e2e-faults-filter-fenster"));
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_Return);
@@ -251,11 +252,12 @@ private slots:
         const Variant other = application().get("Workbooks").call("Add");
         application().get("Workbooks").call("Item", {"Orte.xls"}).call("Activate");
         QTest::qWait(500);
-        // Our own window's title names the file too.
-        QVERIFY(e2e::closeWindowTitled(QStringLiteral("Orte.xls - LibreOffice")));
-        // Gone once the engine no longer serves its sheets.
+        // Our own window's title names the file too. Asked again until it goes: LibreOffice
+        // may not have its window ready for the request yet.
         const Variant orte = application().get("Workbooks").call("Item", {"Orte.xls"});
-        QTRY_VERIFY_WITH_TIMEOUT(!serves(orte), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (e2e::closeWindowTitled(QStringLiteral("Orte.xls - LibreOffice")), !serves(orte)),
+            20000);
         QVERIFY(form().isVisible());
         const int row = e2e::rowWith(form(), "ListViewNamen", NamenCol::Name, "Zelle");
         MessageBoxCatcher catcher;

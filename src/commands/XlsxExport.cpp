@@ -26,7 +26,8 @@ public:
         : m_sheet(workbook_add_worksheet(book, name.toUtf8().constData())),
           m_columns(int(header.size())) {
         for (const QString& caption : header)
-            m_widths.push_back(std::max(kMinWidth, int(caption.size()) + 2));
+            // Room for the autofilter's button beside the caption.
+            m_widths.push_back(std::max(kMinWidth, int(caption.size()) + 4));
         write(header, bold);
         worksheet_freeze_panes(m_sheet, 1, 0);
     }

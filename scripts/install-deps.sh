@@ -17,6 +17,10 @@ packages=(
   # and the window, laid out for DejaVu Sans, gets a wider one.
   fonts-dejavu-core
   xvfb xauth
+  # The tests close the engine's window as a user would, through the X server.
+  libxcb1-dev
+  # The inventory as an Excel workbook.
+  libxlsxwriter-dev
   libspreadsheet-writeexcel-perl libole-storage-lite-perl
   # scan's databases: Qt SQL's SQLite and PostgreSQL drivers; a PostgreSQL server for its tests
   # and benchmark, and the SQLite shell the benchmark queries with.

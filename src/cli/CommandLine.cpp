@@ -41,7 +41,8 @@ struct NumberOption {
 struct TextOption {
     QLatin1String name;
     QString CommandLine::*field;
-    QString missing; // German: what is missing after it
+    QString missing;                   // German: what is missing after it
+    bool CommandLine::*flag = nullptr; // set when given
 };
 
 const NumberOption kLimits[] = {
@@ -55,15 +56,19 @@ const NumberOption kTimeout{QLatin1String("--timeout"), &CommandLine::timeoutSec
 const NumberOption kSlot{QLatin1String("--slot"), &CommandLine::workerSlot, 0};
 const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder,
                       QStringLiteral("der Ordner")};
+const TextOption kCsvExcel{QLatin1String("--csv-excel"), &CommandLine::csvFolder,
+                           QStringLiteral("der Ordner"), &CommandLine::csvForExcel};
+const TextOption kXlsx{QLatin1String("--xlsx"), &CommandLine::xlsxFile, QStringLiteral("die Datei")};
 const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
                            QStringLiteral("die Datenbank")};
 const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile,
                        QStringLiteral("die Datei")};
 
-// Which options a command takes.
+// Which options a command takes; of the exclusive ones at most one may be given.
 struct CommandOptions {
     std::vector<NumberOption> numbers;
     std::vector<TextOption> texts;
+    std::vector<QLatin1String> exclusive;
 };
 
 // A number's value: a whole number from least to a million.
@@ -140,8 +145,15 @@ QString readOptions(const QStringList& arguments, const CommandOptions& options,
                 return QStringLiteral("Zu %1 fehlt %2.").arg(option.name, option.missing);
             if (given.contains(option.name))
                 return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+            for (const QLatin1String other : options.exclusive) {
+                if (given.contains(other) && options.exclusive.contains(option.name))
+                    return QStringLiteral("%1 und %2 schließen einander aus.")
+                        .arg(other, option.name);
+            }
             given.insert(option.name);
             result.*option.field = *text;
+            if (option.flag)
+                result.*option.flag = true;
             known = true;
         }
         if (!known)
@@ -174,7 +186,10 @@ std::vector<NumberOption> withLimits(std::vector<NumberOption> numbers) {
 
 CommandLine parseInventory(const QStringList& arguments) {
     CommandLine result =
-        parseWithOptions(arguments, CommandLine::Mode::Inventory, {withLimits({}), {kCsv}});
+        parseWithOptions(arguments, CommandLine::Mode::Inventory,
+                         {withLimits({}),
+                          {kCsv, kCsvExcel, kXlsx},
+                          {kCsv.name, kCsvExcel.name, kXlsx.name}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
     return result;

@@ -24,7 +24,9 @@ struct CommandLine {
 
     Mode mode = Mode::Window;
     QStringList files;
-    QString csvFolder; // inventory: empty for JSON on standard output
+    QString csvFolder;        // inventory: empty for JSON on standard output
+    bool csvForExcel = false; // inventory: --csv-excel, CSV as a German Excel opens it
+    QString xlsxFile;         // inventory: --xlsx, one Excel workbook instead of JSON
     // inventory: limits given as options; unset ones keep the engine's defaults.
     std::optional<qint64> maxFileMegabytes;      // --max-size MB
     std::optional<qint64> engineMemoryMegabytes; // --engine-memory MB (0: no limit)

@@ -74,7 +74,10 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
         return runTokens(commandLine, in, out, err);
     case CommandLine::Mode::Inventory: {
         TerminalProgressDisplay progress(progressOutput);
-        return runInventory(commandLine.files, commandLine.csvFolder, out, err, progress);
+        InventoryOutput output(commandLine.csvFolder);
+        output.forExcel = commandLine.csvForExcel;
+        output.xlsxFile = commandLine.xlsxFile;
+        return runInventory(commandLine.files, output, out, err, progress);
     }
     case CommandLine::Mode::Scan:
         return scan::runScan(scanSettings(commandLine), err, progressOutput);

@@ -2,6 +2,7 @@
 
 #include "WorkbookState.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -25,6 +26,10 @@ public:
     virtual QString pagePassword() const = 0;
     virtual void selectTab(int index) = 0;
     virtual ProgressDisplay& progress() = 0;
+
+    // Runs work that waits long on the engine in one call (loading a workbook). The window keeps
+    // painting meanwhile and takes no input; here it just runs. Rethrows what work threw.
+    virtual void waitFor(const std::function<void()>& work) { work(); }
 
     // The red frame on the screen, in screen pixels.
     virtual void drawHighlight(int top, int left, int bottom, int right) = 0;

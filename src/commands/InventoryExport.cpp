@@ -40,21 +40,25 @@ QByteArray listJson(const ReportList& list, const QByteArray& pad) {
            "  \"rows\": " + jsonLines(rows, pad + "  ") + '\n' + pad + '}';
 }
 
-QByteArray csvField(const QString& text) {
+char csvSeparator(CsvDialect dialect) {
+    return dialect == CsvDialect::GermanExcel ? ';' : ',';
+}
+
+QByteArray csvField(const QString& text, char separator) {
     QByteArray field = text.toUtf8();
-    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
+    if (!field.contains(separator) && !field.contains('"') && !field.contains('\r') &&
         !field.contains('\n'))
         return field;
     field.replace("\"", "\"\"");
     return '"' + field + '"';
 }
 
-QByteArray csvRecord(const QStringList& fields) {
+QByteArray csvRecord(const QStringList& fields, char separator) {
     QByteArray out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out += ',';
-        out += csvField(fields[i]);
+            out += separator;
+        out += csvField(fields[i], separator);
     }
     return out + "\r\n";
 }
@@ -70,8 +74,10 @@ bool isKept(const QString& path, const QStringList& keep) {
     return false;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, const QStringList& keep,
-               QString* failure) {
+} // namespace
+
+bool writeExportFile(const QString& path, const QByteArray& bytes, const QStringList& keep,
+                     QString* failure) {
     if (isKept(path, keep)) {
         *failure = QStringLiteral("„%1“ ist eine der untersuchten Arbeitsmappen und wird nicht "
                                   "überschrieben.")
@@ -80,8 +86,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, const QStringList& 
     }
     return writeOutputFile(path, bytes, failure);
 }
-
-} // namespace
 
 const QStringList& exportedListNames() {
     static const QStringList names = [] {
@@ -122,10 +126,13 @@ QByteArray inventoryJson(const Inventory& inventory, int indent) {
     return out + pad + '}';
 }
 
-QByteArray csvText(const ReportList& list) {
-    QByteArray out = csvRecord(list.captions());
+QByteArray csvText(const ReportList& list, CsvDialect dialect) {
+    const char separator = csvSeparator(dialect);
+    // Without the byte order mark Excel reads the file in the system's ANSI code page.
+    QByteArray out = dialect == CsvDialect::GermanExcel ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    out += csvRecord(list.captions(), separator);
     for (int row = 0; row < list.rows(); ++row)
-        out += csvRecord(list.rowTexts(row));
+        out += csvRecord(list.rowTexts(row), separator);
     return out;
 }
 
@@ -147,7 +154,7 @@ QStringList csvFileNames(const QString& base, bool withError) {
 }
 
 bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QString& base,
-                   const QStringList& keep, QString* failure) {
+                   const QStringList& keep, QString* failure, CsvDialect dialect) {
     const QDir dir(folder);
     if (!makeFolder(folder)) {
         *failure = QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
@@ -157,14 +164,15 @@ bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QStr
     const auto lists = exportedLists(inventory.lists);
     const QStringList names = csvFileNames(base, true);
     for (size_t i = 0; i < lists.size(); ++i) {
-        if (!writeFile(dir.filePath(names[qsizetype(i)]), csvText(*lists[i].second), keep, failure))
+        if (!writeExportFile(dir.filePath(names[qsizetype(i)]), csvText(*lists[i].second, dialect),
+                             keep, failure))
             return false;
     }
-    if (!writeFile(dir.filePath(names[7]), protocolText(inventory.protocol), keep, failure))
+    if (!writeExportFile(dir.filePath(names[7]), protocolText(inventory.protocol), keep, failure))
         return false;
     const QString errorFile = dir.filePath(names[8]);
     if (!inventory.error.isEmpty())
-        return writeFile(errorFile, inventory.error.toUtf8() + '\n', keep, failure);
+        return writeExportFile(errorFile, inventory.error.toUtf8() + '\n', keep, failure);
     // An error file of an earlier export would speak of a failure that is gone.
     if (!isKept(errorFile, keep))
         removeOutputFile(errorFile);
@@ -173,5 +181,5 @@ bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QStr
 
 bool writeJsonFile(const Inventory& inventory, const QString& path, const QStringList& keep,
                    QString* failure) {
-    return writeFile(path, inventoryJson(inventory) + '\n', keep, failure);
+    return writeExportFile(path, inventoryJson(inventory) + '\n', keep, failure);
 }

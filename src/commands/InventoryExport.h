@@ -28,9 +28,13 @@ std::vector<std::pair<QString, const ReportList*>> exportedLists(const ReportLis
 // [[cells]]}}}, one row a line, each line indented by indent more spaces; no final line feed.
 QByteArray inventoryJson(const Inventory& inventory, int indent = 0);
 
-// The list with its captions as header, RFC 4180: CR LF line ends, a field with a comma, double
-// quote, CR or LF is quoted and its double quotes doubled. UTF-8 without byte order mark.
-QByteArray csvText(const ReportList& list);
+// How CSV is written: RFC 4180 (comma, UTF-8 without byte order mark), or what a German Excel
+// opens with a double click (semicolon, UTF-8 with byte order mark).
+enum class CsvDialect { Rfc4180, GermanExcel };
+
+// The list with its captions as header: CR LF line ends, a field with the separator, a double
+// quote, CR or LF is quoted and its double quotes doubled.
+QByteArray csvText(const ReportList& list, CsvDialect dialect = CsvDialect::Rfc4180);
 
 // The protocol's lines, each ended by a line feed.
 QByteArray protocolText(const QStringList& lines);
@@ -41,10 +45,16 @@ QByteArray protocolText(const QStringList& lines);
 // Refuses to replace any of keep (the inspected workbooks). False and *failure (German) when a
 // file could not be written.
 bool writeCsvFiles(const Inventory& inventory, const QString& folder, const QString& base,
-                   const QStringList& keep, QString* failure);
+                   const QStringList& keep, QString* failure,
+                   CsvDialect dialect = CsvDialect::Rfc4180);
 
 // The names writeCsvFiles gives its files, without folder.
 QStringList csvFileNames(const QString& base, bool withError);
+
+// Writes an export file whole, replacing it; refuses to replace any of keep. False and *failure
+// (German) when refused or failed.
+bool writeExportFile(const QString& path, const QByteArray& bytes, const QStringList& keep,
+                     QString* failure);
 
 // Writes the JSON of one inventory to a file, replacing it. Refuses to replace any of keep.
 bool writeJsonFile(const Inventory& inventory, const QString& path, const QStringList& keep,

@@ -10,7 +10,9 @@
 #include "TerminalProgressDisplay.h"
 #include "WorkbookCommands.h"
 #include "WorkbookInventory.h"
+#include "XlsxExport.h"
 
+#include <optional>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -36,8 +38,10 @@ void say(QIODevice& err, const QString& text) {
 
 } // namespace
 
-int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& out, QIODevice& err,
-                 TerminalProgressDisplay& progress) {
+int runInventory(const QStringList& files, const InventoryOutput& output, QIODevice& out,
+                 QIODevice& err, TerminalProgressDisplay& progress) {
+    const QString& csvFolder = output.csvFolder;
+    const bool json = csvFolder.isEmpty() && output.xlsxFile.isEmpty();
     if (!csvFolder.isEmpty() && !makeFolder(csvFolder)) {
         say(err, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                      .arg(QDir::toNativeSeparators(csvFolder)));
@@ -62,8 +66,12 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
         keep << QFileInfo(file).absoluteFilePath();
 
     const bool array = files.size() > 1;
-    if (array && csvFolder.isEmpty())
+    if (array && json)
         out.write("[\n");
+    // Its scratch folder only when asked for: a killed run would leave it behind.
+    std::optional<XlsxInventoryWriter> xlsx;
+    if (!output.xlsxFile.isEmpty())
+        xlsx.emplace(array);
     int status = kExitOk;
     int written = 0;
     QSet<QString> bases;
@@ -85,7 +93,11 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
 
         const Inventory inventory{file, outcome.error, commands.protocol().lines(),
                                   commands.lists()};
-        if (csvFolder.isEmpty()) {
+        if (xlsx) {
+            xlsx->add(inventory);
+            continue;
+        }
+        if (json) {
             if (written++ > 0)
                 out.write(",\n");
             out.write(inventoryJson(inventory, array ? 2 : 0));
@@ -94,13 +106,19 @@ int runInventory(const QStringList& files, const QString& csvFolder, QIODevice& 
             continue;
         }
         QString failure;
-        if (!writeCsvFiles(inventory, csvFolder, csvBase(file, bases), keep, &failure)) {
+        if (!writeCsvFiles(inventory, csvFolder, csvBase(file, bases), keep, &failure,
+                           output.forExcel ? CsvDialect::GermanExcel : CsvDialect::Rfc4180)) {
             say(err, failure);
             status = qMax(status, int(kExitFileFailed));
         }
     }
-    if (array && csvFolder.isEmpty())
+    if (array && json)
         out.write(written > 0 ? "\n]\n" : "]\n");
     commands.quitExcel();
+    QString failure;
+    if (xlsx && !InterruptSignals::received() && !xlsx->finish(output.xlsxFile, keep, &failure)) {
+        say(err, failure);
+        status = qMax(status, int(kExitFileFailed));
+    }
     return InterruptSignals::received() ? InterruptSignals::exitStatus() : status;
 }

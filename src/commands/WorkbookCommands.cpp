@@ -1,10 +1,13 @@
 #include "WorkbookCommands.h"
 
 #include "AutomationError.h"
+#include "CellListRuns.h"
 #include "CommandHost.h"
 #include "ExcelHandler.h"
 #include "ProgressDisplay.h"
 #include "ReportChain.h"
+
+#include <algorithm>
 
 using excel::Variant;
 
@@ -25,6 +28,30 @@ int lastOf(int a, int b) {
 
 bool isAbsent(const Variant& value) {
     return value.isEmpty() || value.isNull() || value.isNothing();
+}
+
+// Screen pixels from first to last on one axis; last may lie before first (an item of no size).
+struct ScreenSpan {
+    int first;
+    int last;
+
+    bool meets(const ScreenSpan& other) const {
+        return std::max(first, last) >= other.first && std::min(first, last) <= other.last;
+    }
+    ScreenSpan within(const ScreenSpan& other) const {
+        return {std::clamp(first, other.first, other.last),
+                std::clamp(last, other.first, other.last)};
+    }
+};
+
+// The cells the window or pane shows; nullopt from an engine without a screen (the in-memory
+// one), whose frame needs no clipping.
+std::optional<Variant> visibleCells(const Variant& windowOrPane) {
+    try {
+        return windowOrPane.get(QStringLiteral("VisibleRange"));
+    } catch (const excel::AutomationError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -66,7 +93,11 @@ void WorkbookCommands::engineLost(const QString& message) {
 }
 
 void WorkbookCommands::menuOpenClick() {
-    run([this] {
+    openInstead(std::nullopt);
+}
+
+void WorkbookCommands::openInstead(const std::optional<QString>& given) {
+    run([this, &given] {
         menuCloseClick();
         if (!m_lExcelInit)
             return;
@@ -77,7 +108,7 @@ void WorkbookCommands::menuOpenClick() {
                 ExcelHandler::LastConnectError());
             return;
         }
-        const std::optional<QString> path = m_host.chooseWorkbookFile();
+        const std::optional<QString> path = given ? given : m_host.chooseWorkbookFile();
         if (!path)
             return;
         openFile(*path);
@@ -90,12 +121,25 @@ bool WorkbookCommands::openFile(const QString& path) {
         m_host.showFileNames(fileNamePart(path), path);
         if (path.isEmpty())
             return;
-        if (!ExcelHandler::NewWorkbook())
-            return;
-        // The engine opens the file without running its macros or updating its links.
-        if (!ExcelHandler::OpenWorkbook(path))
-            return;
+        // Nothing of an earlier workbook may stay on screen under this file's name.
         clearInfos();
+        // The progress shows from the start: the first load in an engine takes seconds.
+        startProgress(QStringLiteral("Workbook analysieren"), QStringLiteral("Datei laden"), 2000);
+        bool loaded = false;
+        try {
+            // The engine opens the file without running its macros or updating its links.
+            m_host.waitFor([&loaded, &path] {
+                loaded = ExcelHandler::NewWorkbook() && ExcelHandler::OpenWorkbook(path);
+            });
+        } catch (...) {
+            endProgress();
+            throw;
+        }
+        if (!loaded) {
+            endProgress();
+            openFailed();
+            return;
+        }
         m_host.setWorkbookState(enLoaded);
         m_host.selectTab(0);
         analyse();
@@ -104,9 +148,21 @@ bool WorkbookCommands::openFile(const QString& path) {
     return answered && opened;
 }
 
+// Said twice: the protocol keeps the reason with the file's name, the box makes sure it is seen.
+void WorkbookCommands::openFailed() {
+    QString reason = ExcelHandler::LastOpenError();
+    if (reason.isEmpty())
+        reason = QStringLiteral("Die Tabellenkalkulation konnte die Arbeitsmappe nicht öffnen.");
+    m_protocol.fehler(reason);
+    m_host.setWorkbookState(enNotLoaded);
+    m_host.showError(reason);
+}
+
+// Runs under the progress the open started.
 void WorkbookCommands::analyse() {
-    startProgress(QStringLiteral("Workbook analysieren"), QStringLiteral("Allg. Daten"), 2000);
     try {
+        if (m_host.progress().isRunning())
+            m_host.progress().setSubtitle(QStringLiteral("Allg. Daten"));
         for (const ReportChainStep& step : reportChain()) {
             if (step.subtitle)
                 subtitleStep(QString::fromUtf8(step.subtitle));
@@ -117,6 +173,9 @@ void WorkbookCommands::analyse() {
             m_protocol.append(QString());
             m_protocol.append(notice);
         }
+        // Hidden sheets shown by the general report are no change of the user's: closing the
+        // engine's window must not ask to save.
+        application().get(QStringLiteral("ActiveWorkbook")).put(QStringLiteral("Saved"), true);
     } catch (...) {
         // A report's failure ends the analysis; the dialog must not stay up, it would refuse
         // every later command.
@@ -227,20 +286,39 @@ bool WorkbookCommands::activateSheet(const QString& sheetName) {
 }
 
 // A wrong password or an outline that cannot be shown is reported, and the command goes on.
+// Both are our changes, not the user's: a workbook saved before is saved after.
 void WorkbookCommands::unprotectActiveSheet(int levels) {
+    const Variant workbook = application().get(QStringLiteral("ActiveWorkbook"));
+    const bool saved = workbook.get(QStringLiteral("Saved")).toBool();
     try {
-        const Variant sheet =
-            application().get(QStringLiteral("ActiveWorkbook")).get(QStringLiteral("ActiveSheet"));
+        const Variant sheet = workbook.get(QStringLiteral("ActiveSheet"));
         sheet.call(QStringLiteral("Unprotect"), {m_host.pagePassword()});
         sheet.get(QStringLiteral("Outline")).call(QStringLiteral("ShowLevels"), {levels, levels});
     } catch (const excel::AutomationError&) {
         m_protocol.fehler(kBlattschutz);
     }
+    if (saved)
+        workbook.put(QStringLiteral("Saved"), true);
 }
 
 void WorkbookCommands::clearInfos() {
     m_protocol.clear();
     m_lists.clear();
+    m_cellListsRun.clear();
+}
+
+void WorkbookCommands::runCellList(const ListDescription& description) {
+    ::runCellList(description, *this, m_host.progress(), m_lists[description.id]);
+    m_cellListsRun.insert(description.id);
+}
+
+bool WorkbookCommands::runMissingCellLists() {
+    return run([this] {
+        for (const ListDescription& description : listDescriptions()) {
+            if (description.cellWalk && !m_cellListsRun.count(description.id))
+                runCellList(description);
+        }
+    });
 }
 
 excel::Variant WorkbookCommands::application() const {
@@ -255,19 +333,39 @@ TWorkbookState WorkbookCommands::workbookState() const {
     return m_host.workbookState();
 }
 
+// The frame stays within the part of the sheet the engine's window shows: a whole-column range
+// would otherwise make a frame a million pixels high, and nothing is drawn for an item out of
+// sight.
 void WorkbookCommands::highlightArea(int top, int left, int width, int height) {
     const Variant window = application().get(QStringLiteral("ActiveWindow"));
     const Variant pane = window.get(QStringLiteral("ActivePane"));
     const Variant& on = isAbsent(pane) ? window : pane;
-    const auto y = [&on](int points) {
+    const auto y = [&on](double points) {
         return on.call(QStringLiteral("PointsToScreenPixelsY"), {points}).toInt();
     };
-    const auto x = [&on](int points) {
+    const auto x = [&on](double points) {
         return on.call(QStringLiteral("PointsToScreenPixelsX"), {points}).toInt();
     };
     const int sTop = y(top);
     const int sLeft = x(left);
     const int sBottom = y(lastOf(top, height));
     const int sRight = x(lastOf(left, width));
-    m_host.drawHighlight(sTop, sLeft, sBottom, sRight);
+    ScreenSpan rows{sTop, sBottom};
+    ScreenSpan columns{sLeft, sRight};
+    if (const std::optional<Variant> shown = visibleCells(on)) {
+        const double shownTop = shown->get(QStringLiteral("Top")).toDouble();
+        const double shownLeft = shown->get(QStringLiteral("Left")).toDouble();
+        const ScreenSpan shownRows{
+            y(shownTop), y(shownTop + shown->get(QStringLiteral("Height")).toDouble()) - 1};
+        const ScreenSpan shownColumns{
+            x(shownLeft), x(shownLeft + shown->get(QStringLiteral("Width")).toDouble()) - 1};
+        if (shownRows.last < shownRows.first || shownColumns.last < shownColumns.first ||
+            !rows.meets(shownRows) || !columns.meets(shownColumns)) {
+            m_host.clearHighlight();
+            return;
+        }
+        rows = rows.within(shownRows);
+        columns = columns.within(shownColumns);
+    }
+    m_host.drawHighlight(rows.first, columns.first, rows.last, columns.last);
 }

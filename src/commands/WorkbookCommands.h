@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Protocol.h"
 #include "LocateContext.h"
+#include "Protocol.h"
 #include "ReportLists.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 
 class CommandHost;
 
@@ -22,14 +24,23 @@ public:
 
     // Closes whatever is loaded, asks for a file and opens it with the analysis.
     void menuOpenClick();
-    // Opens the file and runs the analysis, without asking for it. False when the file was not
-    // opened (ExcelHandler::LastOpenError says why) or the engine was lost.
+    // The same with the file given (a recent file, a file dropped on the window); without one it
+    // asks.
+    void openInstead(const std::optional<QString>& path);
+    // Opens the file and runs the analysis, without asking for it; the protocol and lists are
+    // emptied first. False when the file was not opened (ExcelHandler::LastOpenError says why,
+    // the protocol and an error box too) or the engine was lost.
     bool openFile(const QString& path);
     void menuCloseClick();
     // Shows or hides the engine with the workbook.
     void btnShowClick();
     // Empties the protocol and all seven lists.
     void clearInfos();
+    // A list's own long run over every used cell, under the progress display.
+    void runCellList(const ListDescription& description);
+    // The long runs not yet run since the workbook was opened, so that an export holds every
+    // list; false when the engine was lost on the way.
+    bool runMissingCellLists();
 
     // A long run's progress: room for capacity steps of five units each, plus two; the step
     // counter starts at 0.
@@ -57,6 +68,8 @@ public:
 
 private:
     void analyse();
+    // The reason in the protocol and an error box; no workbook is loaded then.
+    void openFailed();
     void subtitleStep(const QString& subtitle);
     // Unprotects the active sheet with the typed password and opens its outline to the levels.
     void unprotectActiveSheet(int levels);
@@ -66,6 +79,7 @@ private:
     Protocol m_protocol;
     ReportLists m_lists;
 
+    std::set<ListId> m_cellListsRun;
     bool m_lExcelInit = false;
     QString m_engineLossReason;
     int m_iProgressCnt = 0;

@@ -22,6 +22,7 @@ template <typename Calls> bool attempt(Calls&& calls, QString* reason = nullptr)
 
 void EngineConnection::release() {
     // Remote references go before the engine that serves them.
+    m_blankWorkbook = Variant();
     m_application = Variant::null();
     if (m_engine) {
         m_engine->terminate();
@@ -58,17 +59,30 @@ bool EngineConnection::setVisible(bool visible) {
 }
 
 bool EngineConnection::newWorkbook() {
-    return attempt(
-        [&] { m_application.get(QStringLiteral("Workbooks")).call(QStringLiteral("Add")); });
+    closeBlankWorkbook();
+    return attempt([&] {
+        m_blankWorkbook =
+            m_application.get(QStringLiteral("Workbooks")).call(QStringLiteral("Add"));
+    });
 }
 
 bool EngineConnection::openWorkbook(const QString& fileName) {
     m_openError.clear();
-    return attempt(
+    const bool opened = attempt(
         [&] {
             m_application.get(QStringLiteral("Workbooks")).call(QStringLiteral("Open"), {fileName});
         },
         &m_openError);
+    closeBlankWorkbook();
+    return opened;
+}
+
+// Closing the blank workbook makes the opened one active again.
+void EngineConnection::closeBlankWorkbook() {
+    if (m_blankWorkbook.isEmpty())
+        return;
+    attempt([&] { m_blankWorkbook.call(QStringLiteral("Close")); });
+    m_blankWorkbook = Variant();
 }
 
 bool EngineConnection::closeWorkbook(bool keepAlerts) {

@@ -26,6 +26,8 @@ public:
     // Ends any engine of this connection and starts a new one.
     bool connect();
     bool setVisible(bool visible);
+    // The blank workbook it adds is kept only until the next openWorkbook: a file opened, or
+    // not, the blank one is closed again, so opens never pile up blank windows in the engine.
     bool newWorkbook();
     bool openWorkbook(const QString& fileName);
     bool closeWorkbook(bool keepAlerts);
@@ -39,10 +41,12 @@ public:
 
 private:
     void release();
+    void closeBlankWorkbook();
 
     std::shared_ptr<EngineFactory> m_factory;
     std::unique_ptr<Engine> m_engine;
     Variant m_application;
+    Variant m_blankWorkbook;
     QString m_connectError;
     QString m_openError;
 };

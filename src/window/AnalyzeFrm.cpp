@@ -1,6 +1,6 @@
 #include "AnalyzeFrm.h"
 
-#include "CellListRuns.h"
+#include "AutomationError.h"
 #include "Common.h"
 #include "ExcelHandler.h"
 #include "FormelnList.h"
@@ -9,6 +9,7 @@
 #include "InventoryExport.h"
 #include "LampPictures.h"
 #include "ListDescriptions.h"
+#include "ListFilterBar.h"
 #include "ParserForm.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
@@ -18,25 +19,36 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace {
 
 // Where the window stands before its first showing moves it to the right edge of the screen.
 constexpr int kDesignedTop = 40;
 constexpr QSize kDesignedClientSize(800, 600);
+// Room for the top strip, the tab captions and a few rows of a list.
+constexpr QSize kMinimumSize(640, 420);
 
 QFont tahoma(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("Tahoma"));
@@ -126,6 +138,9 @@ QPushButton* makeLongRunButton(const QString& caption, const char* name, QWidget
 // strip across the top; the list fills the rest.
 QWidget* makeListTab(QWidget* page, const char* pageName, QLabel* title, QWidget* buttonColumn,
                      RadioGroup* sort, ReportListView* list) {
+    auto* filter = new ListFilterBar(*list, page);
+    filter->field()->setObjectName(list->objectName() + QStringLiteral("Filter"));
+    filter->count()->setObjectName(list->objectName() + QStringLiteral("Zeilen"));
     page->setObjectName(QLatin1String(pageName));
     auto* strip = new QHBoxLayout;
     strip->setSpacing(16);
@@ -139,6 +154,7 @@ QWidget* makeListTab(QWidget* page, const char* pageName, QLabel* title, QWidget
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(strip);
+    layout->addWidget(filter);
     layout->addWidget(list, 1);
     return page;
 }
@@ -162,18 +178,43 @@ void showParsed(TFrmParser* parser, const std::optional<QString>& formula) {
         return;
     parser->doParseFormel(*formula);
     parser->show();
+    parser->raise();
+    parser->activateWindow();
+}
+
+const QString kProgramTitle = QStringLiteral("Mappenlupe – Excel-Arbeitsmappen analysieren");
+const QString kRecentKey = QStringLiteral("zuletztGeoeffnet");
+constexpr int kRecentCount = 8;
+
+// A local workbook file among the dropped URLs.
+std::optional<QString> droppedWorkbook(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
+// A protocol line the user must not overlook.
+bool isErrorLine(const QString& text) {
+    return text.contains(QStringLiteral(" - Fehler: ")) ||
+           text.contains(QStringLiteral(" - Exception: "));
 }
 
 } // namespace
 
 TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("AnalyzeForm"));
-    setWindowTitle(QStringLiteral("Mappenlupe – Excel-Arbeitsmappen analysieren"));
+    setWindowTitle(kProgramTitle);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
     buildMenu();
+    buildStatusBar();
     buildTopStrip(client);
 
     PageControlMain = new QTabWidget(client);
@@ -200,8 +241,11 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
 
     connectSignals();
     client->installEventFilter(this);
-    resize(kDesignedClientSize.width(),
-           kDesignedClientSize.height() + menuBar()->sizeHint().height());
+    resize(kDesignedClientSize.width(), kDesignedClientSize.height() +
+                                            menuBar()->sizeHint().height() +
+                                            statusBar()->sizeHint().height());
+    setMinimumSize(kMinimumSize);
+    setAcceptDrops(true);
     move(x(), kDesignedTop);
 
     InitStatusLamps(ImageLedRedOn, ImageLedYellowOn, ImageLedGreenOn);
@@ -218,16 +262,60 @@ void TAnalyzeForm::buildMenu() {
     menuDatei->setObjectName(QStringLiteral("menuDatei"));
     menuOpen = menuDatei->addAction(QStringLiteral("&Öffnen"));
     menuOpen->setObjectName(QStringLiteral("menuOpen"));
+    menuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    menuRecent = menuDatei->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    menuRecent->setObjectName(QStringLiteral("menuRecent"));
     menuClose = menuDatei->addAction(QStringLiteral("Schliessen"));
     menuClose->setObjectName(QStringLiteral("menuClose"));
+    menuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     menuDatei->addSeparator();
     menuExportJson = menuDatei->addAction(QStringLiteral("Exportieren als JSON-Datei…"));
     menuExportJson->setObjectName(QStringLiteral("menuExportJson"));
     menuExportCsv = menuDatei->addAction(QStringLiteral("Exportieren als CSV-Dateien…"));
     menuExportCsv->setObjectName(QStringLiteral("menuExportCsv"));
+    menuExportCsvForExcel =
+        menuDatei->addAction(QStringLiteral("Exportieren als CSV-Dateien für Excel…"));
+    menuExportCsvForExcel->setObjectName(QStringLiteral("menuExportCsvForExcel"));
+    menuExportCsvForExcel->setToolTip(
+        QStringLiteral("Semikolon als Trennzeichen, UTF-8 mit BOM: ein deutsches Excel öffnet "
+                       "sie mit einem Doppelklick"));
+    menuExportXlsx = menuDatei->addAction(QStringLiteral("Exportieren als Excel-Arbeitsmappe…"));
+    menuExportXlsx->setObjectName(QStringLiteral("menuExportXlsx"));
     menuDatei->addSeparator();
     menuEnde = menuDatei->addAction(QStringLiteral("Ende"));
     menuEnde->setObjectName(QStringLiteral("menuEnde"));
+    menuEnde->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    showRecent();
+
+    QMenu* menuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    menuHilfe->setObjectName(QStringLiteral("menuHilfe"));
+    menuAbout = menuHilfe->addAction(QStringLiteral("Über &Mappenlupe"));
+    menuAbout->setObjectName(QStringLiteral("menuAbout"));
+}
+
+// The protocol's last line, and a lasting hint once it got an error line, until the next
+// workbook empties it.
+void TAnalyzeForm::buildStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    m_errorHint =
+        new QLabel(QStringLiteral("Fehler im Protokoll – siehe Reiter „Allg.“"), statusBar());
+    m_errorHint->setObjectName(QStringLiteral("lblProtokollFehler"));
+    setTextColor(m_errorHint, Qt::red);
+    m_errorHint->hide();
+    statusBar()->addPermanentWidget(m_errorHint);
+    connect(&protocol(), &Protocol::appended, this, &TAnalyzeForm::showInStatusBar);
+    connect(&protocol(), &Protocol::cleared, this, [this] {
+        statusBar()->clearMessage();
+        m_errorHint->hide();
+    });
+}
+
+void TAnalyzeForm::showInStatusBar(const QString& protocolText) {
+    const QStringList lines = protocolText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        statusBar()->showMessage(lines.last().trimmed());
+    if (isErrorLine(protocolText))
+        m_errorHint->show();
 }
 
 void TAnalyzeForm::buildTopStrip(QWidget* client) {
@@ -317,6 +405,7 @@ void TAnalyzeForm::buildListTab(const ListDescription& d) {
     }
     RadioGroup* sort = makeSortGroup(d.window.sortGroup, d.sortOrders, page);
     ReportListView* view = makeList(d.window.view, list, page);
+    m_views.push_back(view);
     QAction* parse = nullptr;
     if (d.parseColumn >= 0) {
         parse = new QAction(d.parseCaption, this);
@@ -329,13 +418,17 @@ void TAnalyzeForm::buildListTab(const ListDescription& d) {
                             d.tabCaption);
 
     if (run) {
-        connect(run, &QPushButton::clicked, this,
-                command([this, &d, &list] { runCellList(d, m_commands, progress(), list); }));
-    }
-    if (d.locate) {
-        connect(view, &QAbstractItemView::doubleClicked, this, handler([this, &d, &list, view] {
-                    d.locate(m_commands, list, view->selectedRow());
+        connect(run, &QPushButton::clicked, this, command([this, &d] {
+                    m_commands.runCellList(d);
+                    fitColumns();
                 }));
+    }
+    // A double click or Enter.
+    if (d.locate) {
+        const auto locate =
+            handler([this, &d, &list, view] { d.locate(m_commands, list, view->selectedRow()); });
+        connect(view, &QAbstractItemView::doubleClicked, this, locate);
+        connect(view, &ReportListView::rowEntered, this, locate);
     }
     if (parse) {
         connect(parse, &QAction::triggered, this, handler([this, &d, &list, view] {
@@ -352,7 +445,11 @@ void TAnalyzeForm::connectSignals() {
     connect(menuClose, &QAction::triggered, this, command(&TAnalyzeForm::menuCloseClick));
     connect(menuExportJson, &QAction::triggered, this, command(&TAnalyzeForm::menuExportJsonClick));
     connect(menuExportCsv, &QAction::triggered, this, command(&TAnalyzeForm::menuExportCsvClick));
+    connect(menuExportCsvForExcel, &QAction::triggered, this,
+            command(&TAnalyzeForm::menuExportCsvForExcelClick));
+    connect(menuExportXlsx, &QAction::triggered, this, command(&TAnalyzeForm::menuExportXlsxClick));
     connect(menuEnde, &QAction::triggered, this, handler(&TAnalyzeForm::menuEndeClick));
+    connect(menuAbout, &QAction::triggered, this, handler(&TAnalyzeForm::showAbout));
     connect(btnShow, &QToolButton::clicked, this, command(&TAnalyzeForm::btnShowClick));
 
     connect(Timer, &QTimer::timeout, this, handler(&TAnalyzeForm::TimerTimer));
@@ -468,18 +565,87 @@ void TAnalyzeForm::menuEndeClick() {
 }
 
 void TAnalyzeForm::menuOpenClick() {
-    m_commands.menuOpenClick();
+    openWorkbook(QString());
+}
+
+void TAnalyzeForm::openWorkbook(const QString& path) {
+    m_commands.openInstead(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+    fitColumns();
+    if (m_workbookState != enNotLoaded)
+        rememberRecent(txfFullFileName->text());
+}
+
+void TAnalyzeForm::fitColumns() {
+    for (ReportListView* view : m_views)
+        view->fitColumns();
+}
+
+// Under "&Datei", newest first; files gone since are left out.
+void TAnalyzeForm::rememberRecent(const QString& path) {
+    QSettings settings;
+    QStringList recent = settings.value(kRecentKey).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    settings.setValue(kRecentKey, recent.mid(0, kRecentCount));
+    showRecent();
+}
+
+void TAnalyzeForm::showRecent() {
+    menuRecent->clear();
+    int number = 0;
+    for (const QString& path : QSettings().value(kRecentKey).toStringList()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QAction* entry = menuRecent->addAction(
+            QStringLiteral("&%1 %2").arg(++number).arg(QDir::toNativeSeparators(path)));
+        connect(entry, &QAction::triggered, this, command([this, path] { openWorkbook(path); }));
+    }
+    menuRecent->setEnabled(number > 0);
+}
+
+void TAnalyzeForm::showAbout() {
+    QString engine = QStringLiteral("keine verbunden");
+    if (excelInit()) {
+        try {
+            const excel::Variant app = ExcelHandler::ExcelApplication();
+            engine = QStringLiteral("%1 %2").arg(app.get(QStringLiteral("Name")).toString(),
+                                                 app.get(QStringLiteral("Version")).toString());
+        } catch (const excel::AutomationError&) {
+            engine = QStringLiteral("unbekannt");
+        }
+    }
+    QMessageBox::about(
+        this, QStringLiteral("Über Mappenlupe"),
+        QStringLiteral("<h3>Mappenlupe %1</h3>"
+                       "<p>Inventur von Excel-Arbeitsmappen: Namen, VBA, Steuerelemente, Shapes, "
+                       "Charts, Formeln und Validationen.</p>"
+                       "<p>Tabellenkalkulation: %2<br>Qt %3</p>")
+            .arg(QString::fromLatin1(MAPPENLUPE_VERSION), engine.toHtmlEscaped(),
+                 QString::fromLatin1(qVersion())));
+}
+
+void TAnalyzeForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedWorkbook(event->mimeData()) && !RunBlocksCommands())
+        event->acceptProposedAction();
+}
+
+void TAnalyzeForm::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppedWorkbook(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the open runs its own event loops.
+    QTimer::singleShot(0, this, command([this, file = QFileInfo(*path).absoluteFilePath()] {
+                           openWorkbook(file);
+                       }));
 }
 
 void TAnalyzeForm::menuCloseClick() {
     m_commands.menuCloseClick();
 }
 
-// Unlike the dialog's choice, a file named on the command line may be mistyped: say why it did
-// not open.
 void TAnalyzeForm::openStartFile() {
-    if (!m_commands.openFile(m_startFile) && !ExcelHandler::LastOpenError().isEmpty())
-        showError(ExcelHandler::LastOpenError());
+    openWorkbook(m_startFile);
 }
 
 void TAnalyzeForm::menuExportJsonClick() {
@@ -490,13 +656,26 @@ void TAnalyzeForm::menuExportCsvClick() {
     exportLists(ExportFormat::Csv);
 }
 
+void TAnalyzeForm::menuExportCsvForExcelClick() {
+    exportLists(ExportFormat::CsvForExcel);
+}
+
+void TAnalyzeForm::menuExportXlsxClick() {
+    exportLists(ExportFormat::Xlsx);
+}
+
 void TAnalyzeForm::exportLists(ExportFormat format) {
     if (workbookState() == enNotLoaded) {
         showError(QStringLiteral("Bitte Excel-Datei laden!"));
         return;
     }
-    exportInventory(this, format,
-                    {txfFullFileName->text(), QString(), protocol().lines(), m_commands.lists()});
+    const QString file = txfFullFileName->text();
+    exportInventory(this, format, file, [this, &file]() -> std::optional<Inventory> {
+        // The lists a button fills belong to every export, also when it was not pressed.
+        if (!m_commands.runMissingCellLists())
+            return std::nullopt;
+        return Inventory{file, QString(), protocol().lines(), m_commands.lists()};
+    });
 }
 
 void TAnalyzeForm::btnShowClick() {
@@ -525,6 +704,8 @@ TWorkbookState TAnalyzeForm::workbookState() const {
 void TAnalyzeForm::setWorkbookState(TWorkbookState state) {
     SetWorkbookState(btnShow, state);
     m_workbookState = state;
+    setWindowTitle(state == enNotLoaded ? kProgramTitle
+                                        : txfFileName->text() + QStringLiteral(" – Mappenlupe"));
 }
 
 void TAnalyzeForm::showFileNames(const QString& fileName, const QString& fullFileName) {
@@ -534,6 +715,25 @@ void TAnalyzeForm::showFileNames(const QString& fileName, const QString& fullFil
 
 QString TAnalyzeForm::pagePassword() const {
     return txfPagePassword->text();
+}
+
+// The work runs on a thread of its own while this one goes on painting. Input waits: no handler
+// may call the engine meanwhile, the engine serves one caller at a time.
+void TAnalyzeForm::waitFor(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    std::thread worker([&work, &failure, &waiting] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TAnalyzeForm::drawHighlight(int top, int left, int bottom, int right) {

@@ -8,16 +8,19 @@
 #include <functional>
 #include <memory>
 #include <QMainWindow>
+#include <vector>
 
 class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QToolButton;
 class HighlightOverlay;
+class ReportListView;
 class ScreenHighlight;
 class TFrmParser;
 struct ListDescription;
@@ -51,6 +54,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A workbook file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -64,6 +70,7 @@ private:
     void showFileNames(const QString& fileName, const QString& fullFileName) override;
     QString pagePassword() const override;
     ProgressDisplay& progress() override { return m_progress; }
+    void waitFor(const std::function<void()>& work) override;
     void drawHighlight(int top, int left, int bottom, int right) override;
     void clearHighlight() override;
 
@@ -75,6 +82,7 @@ private:
     std::function<void()> command(Handler h);
 
     void buildMenu();
+    void buildStatusBar();
     void buildTopStrip(QWidget* client);
     QWidget* buildTabAllg();
     // A list's tab with its sort group, view, and where the description has them the long run's
@@ -93,8 +101,18 @@ private:
     void menuCloseClick();
     void menuExportJsonClick();
     void menuExportCsvClick();
+    void menuExportCsvForExcelClick();
+    void menuExportXlsxClick();
     void exportLists(ExportFormat format);
     void openStartFile();
+    // Closes whatever is loaded and opens the file; asks for one when path is empty.
+    void openWorkbook(const QString& path);
+    // After a list was filled: the columns fit their contents.
+    void fitColumns();
+    void rememberRecent(const QString& path);
+    void showRecent();
+    void showAbout();
+    void showInStatusBar(const QString& protocolText);
     void menuEndeClick();
     void btnShowClick();
 
@@ -112,7 +130,13 @@ private:
     QAction* menuClose;
     QAction* menuExportJson;
     QAction* menuExportCsv;
+    QAction* menuExportCsvForExcel;
+    QAction* menuExportXlsx;
     QAction* menuEnde;
+    QMenu* menuRecent;
+    QAction* menuAbout;
+    QLabel* m_errorHint;
+    std::vector<ReportListView*> m_views;
 
     QToolButton* btnShow;
     QLineEdit* txfFileName;

@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "InventoryExport.h"
+#include "XlsxExport.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +21,12 @@ std::optional<QString> chooseTarget(QWidget* parent, ExportFormat format, const 
         dialog.setNameFilter(QStringLiteral("JSON-Dateien (*.json)"));
         dialog.setDefaultSuffix(QStringLiteral("json"));
         dialog.selectFile(book.completeBaseName() + QStringLiteral(".json"));
+    } else if (format == ExportFormat::Xlsx) {
+        dialog.setWindowTitle(QStringLiteral("Listen als Excel-Arbeitsmappe exportieren"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Excel-Arbeitsmappen (*.xlsx)"));
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialog.selectFile(book.completeBaseName() + QStringLiteral("-Inventar.xlsx"));
     } else {
         dialog.setWindowTitle(QStringLiteral("Ordner für die CSV-Dateien wählen"));
         dialog.setFileMode(QFileDialog::Directory);
@@ -32,17 +39,33 @@ std::optional<QString> chooseTarget(QWidget* parent, ExportFormat format, const 
 
 } // namespace
 
-void exportInventory(QWidget* parent, ExportFormat format, const Inventory& inventory) {
-    const QFileInfo book(inventory.file);
+void exportInventory(QWidget* parent, ExportFormat format, const QString& workbook,
+                     const std::function<std::optional<Inventory>()>& collect) {
+    const QFileInfo book(workbook);
     const std::optional<QString> target = chooseTarget(parent, format, book);
     if (!target)
         return;
+    const std::optional<Inventory> collected = collect();
+    if (!collected)
+        return;
+    const Inventory& inventory = *collected;
     const QStringList keep{book.absoluteFilePath()};
     QString failure;
-    const bool written =
-        format == ExportFormat::Json
-            ? writeJsonFile(inventory, *target, keep, &failure)
-            : writeCsvFiles(inventory, *target, book.completeBaseName(), keep, &failure);
+    bool written = false;
+    switch (format) {
+    case ExportFormat::Json:
+        written = writeJsonFile(inventory, *target, keep, &failure);
+        break;
+    case ExportFormat::Csv:
+    case ExportFormat::CsvForExcel:
+        written = writeCsvFiles(inventory, *target, book.completeBaseName(), keep, &failure,
+                                format == ExportFormat::Csv ? CsvDialect::Rfc4180
+                                                            : CsvDialect::GermanExcel);
+        break;
+    case ExportFormat::Xlsx:
+        written = writeXlsxFile(inventory, *target, keep, &failure);
+        break;
+    }
     if (!written) {
         QMessageBox::critical(parent, QStringLiteral("Fehler"),
                               QStringLiteral("Der Export ist fehlgeschlagen.\n") + failure);

@@ -1,7 +1,9 @@
 #include "HighlightOverlay.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -36,12 +38,24 @@ QPainterPath HighlightOverlay::strokes(int top, int left, int bottom, int right)
     return path;
 }
 
+// The engine counts the screen's device pixels; Qt places windows in logical pixels, fewer by the
+// scale factor (1.5: 150 device pixels are 100 logical ones). The window never reaches beyond the
+// screens: X refuses windows of a million pixels.
 void HighlightOverlay::showFrame(int top, int left, int bottom, int right) {
-    const QPainterPath path = strokes(top, left, bottom, right);
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const qreal ratio = shownOn->devicePixelRatio();
+    const auto logical = [ratio](int device) { return qRound(device / ratio); };
+    const QPainterPath path = strokes(logical(top), logical(left), logical(bottom), logical(right));
     // Room for half the pen on every side.
     const int margin = kPenWidth / 2 + 1;
-    const QRect bounds =
-        path.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    const QRect bounds = path.boundingRect()
+                             .toAlignedRect()
+                             .adjusted(-margin, -margin, margin, margin)
+                             .intersected(shownOn->virtualGeometry());
+    if (bounds.isEmpty()) {
+        hide();
+        return;
+    }
 
     QBitmap mask(bounds.size());
     mask.fill(Qt::color0);

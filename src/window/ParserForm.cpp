@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -34,6 +36,11 @@ TFrmParser::TFrmParser(QWidget* parent) : QWidget(parent, Qt::Window) {
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(Panel1);
 
+    m_formula = new QLineEdit(Panel1);
+    m_formula->setObjectName(QStringLiteral("txfFormel"));
+    m_formula->setReadOnly(true);
+    m_formula->setFont(pixelFont(QStringLiteral("Courier New"), QFont::TypeWriter));
+
     m_sGridParse = new QTableWidget(1, static_cast<int>(columnWidths.size()), Panel1);
     m_sGridParse->setFont(pixelFont(QStringLiteral("Courier New"), QFont::TypeWriter));
     m_sGridParse->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,6 +49,7 @@ TFrmParser::TFrmParser(QWidget* parent) : QWidget(parent, Qt::Window) {
         m_sGridParse->setColumnWidth(c, columnWidths[c]);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(m_formula);
     panelLayout->addWidget(m_sGridParse);
 
     resize(699, 810);
@@ -51,6 +59,8 @@ TFrmParser::TFrmParser(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void TFrmParser::doParseFormel(const QString& i_sFormel) {
     m_sGridParse->clearContents();
+    m_formula->setText(i_sFormel);
+    m_formula->setCursorPosition(0);
     const TExcelFormula formula(i_sFormel);
     const std::vector<TokenRow> rows = tokenRows(formula);
     m_sGridParse->setRowCount(static_cast<int>(rows.size()));
@@ -66,6 +76,14 @@ void TFrmParser::doParseFormel(const QString& i_sFormel) {
         m_sGridParse->setItem(r, 3, new QTableWidgetItem(row.value));
         m_sGridParse->setItem(r, 4, new QTableWidgetItem(tokenTree(row)));
     }
+}
+
+void TFrmParser::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmParser::showEvent(QShowEvent* event) {

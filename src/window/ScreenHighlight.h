@@ -7,7 +7,8 @@ class HighlightFrame {
 public:
     virtual ~HighlightFrame() = default;
 
-    // Screen pixels; the frame is the rectangle's outline with both diagonals.
+    // The screen's device pixels, as the engine gives them; the frame is the rectangle's outline
+    // with both diagonals.
     virtual void showFrame(int top, int left, int bottom, int right) = 0;
     virtual void hideFrame() = 0;
 };

@@ -103,6 +103,34 @@ private slots:
         QVERIFY(parsed.error.isEmpty());
     }
 
+    // Where the inventory goes besides JSON: CSV for Excel or one Excel workbook.
+    void outputs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("csvFolder");
+        QTest::addColumn<bool>("forExcel");
+        QTest::addColumn<QString>("xlsxFile");
+        QTest::newRow("json") << QStringList{"inventory", "a.xls"} << "" << false << "";
+        QTest::newRow("csv for excel")
+            << QStringList{"inventory", "--csv-excel", "aus", "a.xls"} << "aus" << true << "";
+        QTest::newRow("csv for excel with =")
+            << QStringList{"inventory", "a.xls", "--csv-excel=aus"} << "aus" << true << "";
+        QTest::newRow("xlsx") << QStringList{"inventory", "--xlsx", "inv.xlsx", "a.xls", "b.xls"}
+                              << "" << false << "inv.xlsx";
+        QTest::newRow("xlsx with =")
+            << QStringList{"inventory", "--xlsx=inv.xlsx", "a.xls"} << "" << false << "inv.xlsx";
+    }
+    void outputs() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, csvFolder);
+        QFETCH(bool, forExcel);
+        QFETCH(QString, xlsxFile);
+        const CommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.mode, CommandLine::Mode::Inventory);
+        QCOMPARE(parsed.csvFolder, csvFolder);
+        QCOMPARE(parsed.csvForExcel, forExcel);
+        QCOMPARE(parsed.xlsxFile, xlsxFile);
+    }
+
     // Limits reach the run as given; unset ones stay unset (the engine's defaults apply).
     void limits_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -200,6 +228,11 @@ private slots:
             << QStringList{"inventory", "--csv=", "a.xls"} << "Zu --csv fehlt der Ordner.";
         QTest::newRow("csv twice") << QStringList{"inventory", "--csv", "a", "--csv", "b", "x.xls"}
                                    << "--csv ist mehrfach angegeben.";
+        QTest::newRow("xlsx without a file")
+            << QStringList{"inventory", "a.xls", "--xlsx"} << "Zu --xlsx fehlt die Datei.";
+        QTest::newRow("csv and xlsx")
+            << QStringList{"inventory", "--csv", "a", "--xlsx", "b.xlsx", "x.xls"}
+            << "--csv und --xlsx schließen einander aus.";
         QTest::newRow("size limit without number")
             << QStringList{"inventory", "a.xls", "--max-size"} << "Zu --max-size fehlt die Zahl.";
         QTest::newRow("size limit of zero")

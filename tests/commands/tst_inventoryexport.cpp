@@ -111,9 +111,30 @@ private slots:
         QCOMPARE(csvText(list), "A,B\r\n" + field + ",x\r\n");
     }
 
+    // For a German Excel: semicolons, quoted where a semicolon stands, a byte order mark first.
+    void csvForGermanExcel_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("comma needs nothing") << "=SUM(A1,B1)" << QByteArray("=SUM(A1,B1)");
+        QTest::newRow("semicolon") << "a;b" << QByteArray("\"a;b\"");
+        QTest::newRow("double quote") << R"(="x")" << QByteArray(R"("=""x""")");
+        QTest::newRow("line feed") << "a\nb" << QByteArray("\"a\nb\"");
+        QTest::newRow("umlauts in UTF-8") << "Größe" << QString("Größe").toUtf8();
+    }
+    void csvForGermanExcel() {
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, field);
+        ReportList list({{"A", 10}, {"B", 10}});
+        list.appendRow({cell, "x"});
+        QCOMPARE(csvText(list, CsvDialect::GermanExcel), "\xEF\xBB\xBF"
+                                                         "A;B\r\n" +
+                                                             field + ";x\r\n");
+    }
+
     void csvOfAnEmptyListIsItsHeader() {
         ReportLists lists;
-        QCOMPARE(csvText(lists[ListId::Formeln]), QByteArray("Sheet-Name,Adresse,Formel,Error\r\n"));
+        QCOMPARE(csvText(lists[ListId::Formeln]),
+                 QByteArray("Sheet-Name,Adresse,Formel,Error\r\n"));
     }
 
     void writesTheCsvFiles() {

@@ -114,7 +114,10 @@ private slots:
             const QJsonObject failed = elements[i].toObject();
             QVERIFY(!failed["error"].toString().isEmpty());
             QVERIFY2(run.err.contains(failed["error"].toString().toUtf8()), run.err.constData());
-            QCOMPARE(failed["protocol"].toArray(), QJsonArray());
+            // The reason, also as the protocol's one line.
+            const QJsonArray protocol = failed["protocol"].toArray();
+            QCOMPARE(protocol.size(), 2);
+            QVERIFY(protocol[1].toString().endsWith(failed["error"].toString()));
             QCOMPARE(rows(failed, "names"), 0);
             QCOMPARE(rows(failed, "formulas"), 0);
         }

@@ -78,7 +78,8 @@ QStringList linesFrom(const Protocol& protocol, qsizetype from) {
 }
 
 QStringList progressOfWholeAnalysis() {
-    return {"start Workbook analysieren|Allg. Daten|10002",
+    return {"start Workbook analysieren|Datei laden|10002",
+            "subtitle Allg. Daten",
             "subtitle Namen ermitteln",
             "done 6",
             "subtitle Charts ermitteln",
@@ -105,19 +106,22 @@ private slots:
         QTest::addColumn<bool>("completes");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("fullFileName");
-        // The blank workbook of the first open stays; each later one too.
+        // The blank workbook an open adds is closed again: only the opened one stays.
         QTest::addColumn<int>("workbooksOpen");
+        // A file chosen that does not open: the reason in an error box and the protocol, and
+        // nothing of the workbook before.
+        QTest::addColumn<bool>("refused");
         QTest::newRow("completed")
-            << QByteArray() << kZweite << true << "Zweite.xls" << kZweite << 3;
+            << QByteArray() << kZweite << true << "Zweite.xls" << kZweite << 1 << false;
         QTest::newRow("cancelled")
-            << QByteArray() << "<cancel>" << false << "Mappe.xls" << kMappe << 1;
+            << QByteArray() << "<cancel>" << false << "Mappe.xls" << kMappe << 0 << false;
         QTest::newRow("empty path") << QByteArray() << "" << false << ""
-                                    << "" << 1;
+                                    << "" << 0 << false;
         QTest::newRow("blank workbook refused")
             << QByteArray(R"({"fail": [{"member": "Workbooks.Add", "calls": [2]}]})") << kZweite
-            << false << "Zweite.xls" << kZweite << 1;
+            << false << "Zweite.xls" << kZweite << 0 << true;
         QTest::newRow("file refused")
-            << QByteArray() << kFehlt << false << "fehlt.xls" << kFehlt << 2;
+            << QByteArray() << kFehlt << false << "fehlt.xls" << kFehlt << 0 << true;
     }
     void open() {
         QFETCH(QByteArray, application);
@@ -126,10 +130,12 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, fullFileName);
         QFETCH(int, workbooksOpen);
+        QFETCH(bool, refused);
         Fixture f(kMappeJson, application);
         f.bringTo(1);
         f.commands.protocol().append(QStringLiteral("vorher"));
-        f.commands.lists()[ListId::Formeln].appendRow({QStringLiteral("Tabelle1"), QStringLiteral("$A$1")});
+        f.commands.lists()[ListId::Formeln].appendRow(
+            {QStringLiteral("Tabelle1"), QStringLiteral("$A$1")});
         const QStringList protocolBefore = f.commands.protocol().lines();
         f.host.progressLog.clear();
         f.host.tabs.clear();
@@ -145,8 +151,16 @@ private slots:
         QCOMPARE(f.host.fileName, fileName);
         QCOMPARE(f.host.fullFileName, fullFileName);
         QCOMPARE(f.application().get("Workbooks").get("Count").toInt(), workbooksOpen);
-        QVERIFY(f.host.errors.isEmpty());
-        if (completes) {
+        QCOMPARE(f.host.errors.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(int(f.host.state), int(enNotLoaded));
+            QCOMPARE(f.host.progressLog,
+                     (QStringList{"start Workbook analysieren|Datei laden|10002", "end"}));
+            const QStringList lines = f.commands.protocol().lines();
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines[1].endsWith(QStringLiteral(" - Fehler: ") + f.host.errors.first()));
+            QCOMPARE(f.commands.lists()[ListId::Formeln].rows(), 0);
+        } else if (completes) {
             QCOMPARE(int(f.host.state), int(enLoaded));
             QCOMPARE(f.host.tabs, QList<int>{0});
             QCOMPARE(f.host.progressLog, progressOfWholeAnalysis());
@@ -202,8 +216,8 @@ private slots:
                                  {"name": "Daten", "fail": [{"member": "Name"}]}]})");
         f.host.chosenFile = kMappe;
         QVERIFY_THROWS_EXCEPTION(excel::AutomationError, f.commands.menuOpenClick());
-        QCOMPARE(f.host.progressLog,
-                 (QStringList{"start Workbook analysieren|Allg. Daten|10002", "end"}));
+        QCOMPARE(f.host.progressLog, (QStringList{"start Workbook analysieren|Datei laden|10002",
+                                                  "subtitle Allg. Daten", "end"}));
         QCOMPARE(int(f.host.state), int(enLoaded));
         const QStringList lines = f.commands.protocol().lines();
         QCOMPARE(lines.value(2), "1. Sheet-Name: Tabelle1");
@@ -244,12 +258,18 @@ private slots:
             R"({"sheets": [{"name": "Tabelle1", "password": "geheim"}]})";
         QTest::newRow("loaded, empty password")
             << 1 << kMappeJson << "" << 2 << true << QStringList()
-            << QStringList{
-                   "Application.Visible = True",   "Application.ActiveWorkbook",
-                   "[Mappe.xls].Sheets",           "[Mappe.xls].Sheets.Item(1)",
-                   "[Mappe.xls]Tabelle1.Activate", "Application.ActiveWorkbook",
-                   "[Mappe.xls].ActiveSheet",      "[Mappe.xls]Tabelle1.Unprotect(\"\")",
-                   "[Mappe.xls]Tabelle1.Outline",  "[Mappe.xls]Tabelle1.Outline.ShowLevels(2, 2)"};
+            << QStringList{"Application.Visible = True",
+                           "Application.ActiveWorkbook",
+                           "[Mappe.xls].Sheets",
+                           "[Mappe.xls].Sheets.Item(1)",
+                           "[Mappe.xls]Tabelle1.Activate",
+                           "Application.ActiveWorkbook",
+                           "[Mappe.xls].Saved",
+                           "[Mappe.xls].ActiveSheet",
+                           "[Mappe.xls]Tabelle1.Unprotect(\"\")",
+                           "[Mappe.xls]Tabelle1.Outline",
+                           "[Mappe.xls]Tabelle1.Outline.ShowLevels(2, 2)",
+                           "[Mappe.xls].Saved = True"};
         QTest::newRow("loaded, right password")
             << 1 << protectedFirst << "geheim" << 2 << true << QStringList() << QStringList();
         QTest::newRow("loaded, wrong password")
@@ -330,10 +350,12 @@ private slots:
                                                       "[Mappe.xls].Sheets.Item(\"Daten\")",
                                                       "[Mappe.xls]Daten.Activate",
                                                       "Application.ActiveWorkbook",
+                                                      "[Mappe.xls].Saved",
                                                       "[Mappe.xls].ActiveSheet",
                                                       "[Mappe.xls]Daten.Unprotect(\"pw\")",
                                                       "[Mappe.xls]Daten.Outline",
-                                                      "[Mappe.xls]Daten.Outline.ShowLevels(3, 3)"}
+                                                      "[Mappe.xls]Daten.Outline.ShowLevels(3, 3)",
+                                                      "[Mappe.xls].Saved = True"}
                                        << QStringList{"clear"};
         QTest::newRow("another sheet, wrong password")
             << "Geschützt"

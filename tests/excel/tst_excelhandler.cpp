@@ -165,13 +165,17 @@ private slots:
             QStringLiteral("Application.Workbooks.Open(\"/daten/Mappe.xls\")")));
     }
 
-    // The blank workbook added just before stays open and active.
+    // The blank workbook added just before goes again, whether the file opened or not: opens
+    // never pile up blank workbooks in the engine.
     void openUnopenablePath() {
         connect();
         QVERIFY(ExcelHandler::NewWorkbook());
         QVERIFY(!ExcelHandler::OpenWorkbook(QStringLiteral("/gibt/es/nicht.xls")));
+        QCOMPARE(workbookCount(), 0);
+        QVERIFY(ExcelHandler::NewWorkbook());
+        QVERIFY(ExcelHandler::OpenWorkbook(kFile));
         QCOMPARE(workbookCount(), 1);
-        QCOMPARE(activeName(), QStringLiteral("Mappe1"));
+        QCOMPARE(activeName(), QStringLiteral("Mappe.xls"));
     }
 
     void closeWorkbookWithoutPrompt() {

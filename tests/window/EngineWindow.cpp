@@ -3,6 +3,7 @@
 #include "AnalyzeFrm.h"
 #include "ExcelHandler.h"
 #include "FileDialogAnswerer.h"
+#include "HighlightOverlay.h"
 #include "LibreOfficeEngine.h"
 #include "MessageBoxCatcher.h"
 #include "ReportListView.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <xcb/xcb.h>
 
 namespace e2e {
 
@@ -186,8 +188,12 @@ std::optional<QRect> redFrame(const QImage& with, const QImage& without) {
     }
     if (left > right)
         return std::nullopt;
-    // The pen is 5 pixels wide, centred on the rectangle's edges.
-    return QRect(QPoint(left + 2, top + 2), QPoint(right - 2, bottom - 2));
+    // The pen is 5 logical pixels wide, centred on the rectangle's edges; the screen shot counts
+    // device pixels.
+    const int half = qRound(HighlightOverlay::kPenWidth *
+                                QGuiApplication::primaryScreen()->devicePixelRatio() / 2 -
+                            0.5);
+    return QRect(QPoint(left + half, top + half), QPoint(right - half, bottom - half));
 }
 
 bool captureFrame(TAnalyzeForm& form, QImage* with, QImage* without) {
@@ -225,6 +231,80 @@ bool handlesAround(const QImage& screen, const QRect& r, int tolerance) {
            handleNear(screen, r.topRight(), tolerance) &&
            handleNear(screen, r.bottomLeft(), tolerance) &&
            handleNear(screen, r.bottomRight(), tolerance);
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* x, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return found;
+}
+
+QString title(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, 1024), nullptr);
+    QString text;
+    if (reply)
+        text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+    free(reply);
+    return text;
+}
+
+// Top-level windows: the root's children, and theirs where a window manager framed them.
+std::vector<xcb_window_t> topLevels(xcb_connection_t* x, xcb_window_t parent, int depth) {
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, parent), nullptr);
+    if (!tree)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        found.push_back(children[i]);
+        if (depth > 0) {
+            const auto inner = topLevels(x, children[i], depth - 1);
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+    }
+    free(tree);
+    return found;
+}
+
+} // namespace
+
+bool closeWindowTitled(const QString& titlePart) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_atom_t netName = atom(x, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(x, "UTF8_STRING");
+    const xcb_atom_t protocols = atom(x, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom(x, "WM_DELETE_WINDOW");
+    bool sent = false;
+    for (const xcb_window_t window : topLevels(x, root, 1)) {
+        if (!title(x, window, netName, utf8).contains(titlePart) &&
+            !title(x, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING).contains(titlePart))
+            continue;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        // LibreOffice gives the same title to a hidden leader window as well.
+        sent = true;
+    }
+    xcb_flush(x);
+    xcb_disconnect(x);
+    return sent;
 }
 
 QMap<QString, QByteArray> folderContents(const QString& folder) {

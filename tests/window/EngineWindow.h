@@ -58,8 +58,8 @@ void keepScreenshot(const QImage& screen, const QString& tag);
 // exact points through the engine's active pane: the first and last pixel on each axis.
 QRect onScreen(const excel::Variant& item);
 
-// The red frame's rectangle (the middle of its 5-pixel strokes): the bounding box of the pixels
-// red on `with` and not red on `without`. nullopt when there are none.
+// The red frame's rectangle (the middle of its strokes, 5 logical pixels wide): the bounding box
+// of the pixels red on `with` and not red on `without`. nullopt when there are none.
 std::optional<QRect> redFrame(const QImage& with, const QImage& without);
 
 // Screenshots while the window's frame shows and once it is gone again; false when it did not
@@ -77,6 +77,10 @@ bool cursorAround(const QImage& screen, const QRect& r, int tolerance);
 
 // A selected shape's handles (small squares, dark grey) stand at the rectangle's four corners.
 bool handlesAround(const QImage& screen, const QRect& r, int tolerance);
+
+// Asks the top-level windows whose title holds the text to close, as their close button would
+// (WM_DELETE_WINDOW); false when there is no such window.
+bool closeWindowTitled(const QString& titlePart);
 
 // Name to SHA-256 of every file in the folder, hidden ones included.
 QMap<QString, QByteArray> folderContents(const QString& folder);

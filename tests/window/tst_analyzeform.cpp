@@ -151,7 +151,8 @@ private slots:
         QVERIFY(!view->rootIsDecorated());
         QVERIFY(view->uniformRowHeights());
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        // Several rows may be chosen for copying; a double click locates the row it hits.
+        QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!view->header()->sectionsClickable());
         QVERIFY(!view->isSortingEnabled());
@@ -293,13 +294,19 @@ private slots:
     void menusDialogAndTimer() {
         TAnalyzeForm form;
         const QList<QAction*> top = form.menuBar()->actions();
-        QCOMPARE(top.size(), 1);
+        QCOMPARE(top.size(), 2);
         QCOMPARE(top[0]->text(), QStringLiteral("&Datei"));
+        QCOMPARE(top[1]->text(), QStringLiteral("&Hilfe"));
+        QCOMPARE(top[1]->menu()->actions().size(), 1);
+        QCOMPARE(top[1]->menu()->actions()[0]->text(), QStringLiteral("Über &Mappenlupe"));
         QStringList entries;
         for (const QAction* a : top[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, QStringList({"&Öffnen", "Schliessen", "-", "Exportieren als JSON-Datei…",
-                                       "Exportieren als CSV-Dateien…", "-", "Ende"}));
+        QCOMPARE(entries,
+                 QStringList({"&Öffnen", "&Zuletzt geöffnet", "Schliessen", "-",
+                              "Exportieren als JSON-Datei…", "Exportieren als CSV-Dateien…",
+                              "Exportieren als CSV-Dateien für Excel…",
+                              "Exportieren als Excel-Arbeitsmappe…", "-", "Ende"}));
 
         const QList<QAction*> charts = child<QMenu>(form, "popupMenuListViewCharts")->actions();
         QCOMPARE(charts.size(), 1);

@@ -110,12 +110,9 @@ private slots:
         const QJsonObject exported = QJsonDocument::fromJson(file.readAll()).object();
         QJsonObject printed = commandLineInventory(path);
         QCOMPARE(exported["file"].toString(), path);
-        // The window has not run the two long lists: they stay empty in its export.
-        QCOMPARE(exported["lists"]["formulas"]["rows"].toArray(), QJsonArray());
-        QJsonObject printedLists = printed["lists"].toObject();
-        printedLists["formulas"] = exported["lists"]["formulas"];
-        printedLists["validations"] = exported["lists"]["validations"];
-        QCOMPARE(exported["lists"].toObject(), printedLists);
+        // The two long lists were never run in the window: the export ran them.
+        QVERIFY(!exported["lists"]["formulas"]["rows"].toArray().isEmpty());
+        QCOMPARE(exported["lists"].toObject(), printed["lists"].toObject());
         QCOMPARE(exported["protocol"], printed["protocol"]);
     }
 

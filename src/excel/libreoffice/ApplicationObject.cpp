@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DocumentLoader.h"
 #include "DocumentWindow.h"
+#include "ProfileSetup.h"
 #include "WindowObjects.h"
 #include "WorkbookObject.h"
 
@@ -46,6 +47,14 @@ excel::Variant ApplicationObject::activeWorkbook(excel::Args&) {
 
 excel::Variant ApplicationObject::activeWindow(excel::Args&) {
     return windowObject(m_workbooks->active());
+}
+
+excel::Variant ApplicationObject::name(excel::Args&) {
+    return QStringLiteral("LibreOffice Calc");
+}
+
+excel::Variant ApplicationObject::version(excel::Args&) {
+    return installedVersion(m_session->options().program);
 }
 
 excel::Variant ApplicationObject::quit(excel::Args&) {

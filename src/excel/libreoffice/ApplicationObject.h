@@ -19,6 +19,8 @@ public:
     excel::Variant activeWorkbook(excel::Args&);
     excel::Variant activeWindow(excel::Args&);
     excel::Variant quit(excel::Args&);
+    excel::Variant name(excel::Args&);
+    excel::Variant version(excel::Args&);
 
     static constexpr Member kMembers[] = {
         {"ActiveWorkbook", &ApplicationObject::activeWorkbook},
@@ -27,6 +29,8 @@ public:
         {"Visible", &ApplicationObject::visible, &ApplicationObject::setVisible},
         {"DisplayAlerts", &ApplicationObject::displayAlerts, &ApplicationObject::setDisplayAlerts},
         {"Quit", &ApplicationObject::quit},
+        {"Name", &ApplicationObject::name},
+        {"Version", &ApplicationObject::version},
     };
 
 private:

@@ -8,9 +8,6 @@
 
 namespace lo {
 
-namespace {
-
-// The installation's version ("7.4") from its main configuration layer beside program/.
 QString installedVersion(const QString& program) {
     QFile layer(QDir::cleanPath(
         QFileInfo(program).dir().filePath(QStringLiteral("../share/registry/main.xcd"))));
@@ -20,6 +17,8 @@ QString installedVersion(const QString& program) {
         QStringLiteral(R"re(oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)re"));
     return version.match(QString::fromUtf8(layer.readAll())).captured(1);
 }
+
+namespace {
 
 // Adds one item to the profile's settings unless they already have the property.
 void addSetting(const QString& profileDir, const QByteArray& property, const QByteArray& item) {

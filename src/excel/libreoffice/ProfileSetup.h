@@ -4,6 +4,10 @@
 
 namespace lo {
 
+// The installation's version ("7.4") from its main configuration layer beside program/; empty
+// when it cannot be read.
+QString installedVersion(const QString& program);
+
 // LibreOffice runs its graphics self-tests (about four seconds of CPU) at every start until the
 // profile records that this version has started before; only a shown document window records it,
 // so a headless engine would pay them every time. Records the installed version in the private

@@ -35,6 +35,9 @@ public:
         try {
             return work();
         } catch (const css::lang::DisposedException&) {
+            // A document whose window was closed by hand is disposed; the engine runs on.
+            if (isAlive())
+                throw excel::AutomationError(closedDocumentMessage());
             lost();
         } catch (const css::uno::Exception& e) {
             if (bridgeGone())

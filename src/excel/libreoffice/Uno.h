@@ -30,7 +30,11 @@ inline rtl::OUString toOUString(const QString& text) {
 // A file URL for a local path, as LibreOffice expects it.
 rtl::OUString fileUrl(const QString& path);
 
-// The message of a UNO exception, for our own German messages.
+// What the user reads when a workbook's window was closed by hand and the engine runs on.
+QString closedDocumentMessage();
+
+// The message of a UNO exception, for our own German messages; a failure that means the
+// document's window was closed by hand gets a German message of its own.
 QString unoMessage(const css::uno::Exception& e);
 
 // The SDK's Sequence has no initializer-list constructor.

@@ -1,9 +1,40 @@
 #include "WindowObjects.h"
 
 #include "Document.h"
+#include "RangeObject.h"
 #include "ScreenGeometry.h"
 
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
+
 namespace lo {
+
+namespace {
+
+// The cells the window shows of the active sheet: the block spanning what every pane (split or
+// frozen) shows.
+excel::Variant visibleCells(const std::shared_ptr<Document>& document) {
+    const auto controller = document->model()->getCurrentController();
+    const Reference<css::sheet::XSpreadsheetView> view(controller, UNO_QUERY_THROW);
+    const int sheet = document->sheetIndex(toQString(
+        Reference<css::container::XNamed>(view->getActiveSheet(), UNO_QUERY_THROW)->getName()));
+    const Reference<css::container::XIndexAccess> panes(controller, UNO_QUERY_THROW);
+    std::optional<excel::CellArea> shown;
+    for (sal_Int32 i = 0; i < panes->getCount(); ++i) {
+        const auto range = Reference<css::sheet::XViewPane>(panes->getByIndex(i), UNO_QUERY_THROW)
+                               ->getVisibleRange();
+        const excel::CellArea area{range.StartRow + 1, range.StartColumn + 1,
+                                   std::min<int>(range.EndRow + 1, excel::kMaxRows),
+                                   std::min<int>(range.EndColumn + 1, excel::kMaxColumns)};
+        shown = shown ? excel::spanning(*shown, area) : area;
+    }
+    return rangeObject(document, sheet, shown.value_or(excel::CellArea{}));
+}
+
+} // namespace
 
 excel::Variant windowObject(std::shared_ptr<Document> document) {
     if (!document)
@@ -27,6 +58,10 @@ excel::Variant WindowObject::pixelsY(excel::Args& args) {
     return ScreenGeometry(*m_document).y(requiredArg(args, 0).toDouble());
 }
 
+excel::Variant WindowObject::visibleRange(excel::Args&) {
+    return visibleCells(m_document);
+}
+
 Session& PaneObject::session() const {
     return m_document->session();
 }
@@ -37,6 +72,10 @@ excel::Variant PaneObject::pixelsX(excel::Args& args) {
 
 excel::Variant PaneObject::pixelsY(excel::Args& args) {
     return ScreenGeometry(*m_document).y(requiredArg(args, 0).toDouble());
+}
+
+excel::Variant PaneObject::visibleRange(excel::Args&) {
+    return visibleCells(m_document);
 }
 
 } // namespace lo

@@ -15,11 +15,13 @@ public:
     excel::Variant activePane(excel::Args&);
     excel::Variant pixelsX(excel::Args& args);
     excel::Variant pixelsY(excel::Args& args);
+    excel::Variant visibleRange(excel::Args&);
 
     static constexpr Member kMembers[] = {
         {"ActivePane", &WindowObject::activePane},
         {"PointsToScreenPixelsX", &WindowObject::pixelsX},
         {"PointsToScreenPixelsY", &WindowObject::pixelsY},
+        {"VisibleRange", &WindowObject::visibleRange},
     };
 
 private:
@@ -35,10 +37,12 @@ public:
 
     excel::Variant pixelsX(excel::Args& args);
     excel::Variant pixelsY(excel::Args& args);
+    excel::Variant visibleRange(excel::Args&);
 
     static constexpr Member kMembers[] = {
         {"PointsToScreenPixelsX", &PaneObject::pixelsX},
         {"PointsToScreenPixelsY", &PaneObject::pixelsY},
+        {"VisibleRange", &PaneObject::visibleRange},
     };
 
 private:

@@ -12,6 +12,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 namespace lo {
 
@@ -111,6 +112,16 @@ excel::Variant WorkbookObject::activate(excel::Args&) {
 excel::Variant WorkbookObject::close(excel::Args&) {
     m_document->close();
     return excel::Variant();
+}
+
+excel::Variant WorkbookObject::saved(excel::Args&) {
+    return !Reference<css::util::XModifiable>(m_document->model(), UNO_QUERY_THROW)->isModified();
+}
+
+// Saved := True: LibreOffice no longer asks to save when its window is closed.
+void WorkbookObject::setSaved(const excel::Args&, const excel::Variant& value) {
+    Reference<css::util::XModifiable>(m_document->model(), UNO_QUERY_THROW)
+        ->setModified(!value.toBool());
 }
 
 Session& SheetsObject::session() const {

@@ -29,6 +29,8 @@ public:
     excel::Variant vbProject(excel::Args&);
     excel::Variant activate(excel::Args&);
     excel::Variant close(excel::Args&);
+    excel::Variant saved(excel::Args&);
+    void setSaved(const excel::Args&, const excel::Variant& value);
 
     static constexpr Member kMembers[] = {
         {"Sheets", &WorkbookObject::sheets},
@@ -45,6 +47,7 @@ public:
         {"VBProject", &WorkbookObject::vbProject},
         {"Activate", &WorkbookObject::activate},
         {"Close", &WorkbookObject::close},
+        {"Saved", &WorkbookObject::saved, &WorkbookObject::setSaved},
     };
 
 private:

@@ -17,6 +17,15 @@ Variant fullName(Ctx& ctx) {
     return ctx.self.node->prop("fullname");
 }
 
+// Nothing here changes a workbook by itself: it stays saved until Saved is put False.
+Variant saved(Ctx& ctx) {
+    const Variant value = ctx.self.node->prop("saved");
+    return value.isEmpty() ? Variant(true) : value;
+}
+void setSaved(Ctx& ctx, const Variant& value) {
+    ctx.self.node->set("saved", value.toBool());
+}
+
 Variant activeSheet(Ctx& ctx) {
     return objectOf(ctx, ctx.self.node->links.value(QStringLiteral("activesheet")));
 }
@@ -63,6 +72,7 @@ const MemberTable& workbookMembers() {
         {"VBProject", vbProject},
         {"Close", close},
         {"Activate", activate},
+        {"Saved", saved, setSaved},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "DatabaseTarget.h"
 
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -145,8 +146,10 @@ QString readOptions(const QStringList& arguments, const CommandOptions& options,
                 return QStringLiteral("Zu %1 fehlt %2.").arg(option.name, option.missing);
             if (given.contains(option.name))
                 return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+            const bool exclusive = std::find(options.exclusive.begin(), options.exclusive.end(),
+                                             option.name) != options.exclusive.end();
             for (const QLatin1String other : options.exclusive) {
-                if (given.contains(other) && options.exclusive.contains(option.name))
+                if (exclusive && given.contains(other))
                     return QStringLiteral("%1 und %2 schließen einander aus.")
                         .arg(other, option.name);
             }

@@ -29,10 +29,26 @@ namespace {
 
 constexpr qint64 kDefaultTimeout = 600;
 
-scan::DatabaseTarget databaseOf(const CommandLine& commandLine) {
+// scan hands its database to its workers here, not on their command lines: a password in a
+// PostgreSQL URL stays out of the process list.
+constexpr char kWorkerDatabase[] = "MAPPENLUPE_SCAN_DATABASE";
+
+scan::DatabaseTarget databaseOf(const QString& database) {
     QString error;
-    // The reader checked it already.
-    return scan::parseDatabaseTarget(commandLine.database, &error).value_or(scan::DatabaseTarget{});
+    return scan::parseDatabaseTarget(database, &error).value_or(scan::DatabaseTarget{});
+}
+
+// The reader checked it already.
+scan::DatabaseTarget databaseOf(const CommandLine& commandLine) {
+    return databaseOf(commandLine.database);
+}
+
+scan::DatabaseTarget workerDatabaseOf(const CommandLine& commandLine) {
+    const QString handed = qEnvironmentVariable(kWorkerDatabase);
+    QString error;
+    if (!handed.isEmpty() && scan::parseDatabaseTarget(handed, &error))
+        return databaseOf(handed);
+    return databaseOf(commandLine);
 }
 
 // A worker gets the scan's database, timeout and engine limits.
@@ -44,8 +60,9 @@ scan::ScanSettings scanSettings(const CommandLine& commandLine) {
     settings.timeoutSeconds = int(commandLine.timeoutSeconds.value_or(kDefaultTimeout));
     settings.workerProgram = QCoreApplication::applicationFilePath();
     settings.workerArguments =
-        QStringList{QStringLiteral("scan-worker"), QStringLiteral("--db"), commandLine.database,
-                    QStringLiteral("--timeout"), QString::number(settings.timeoutSeconds)};
+        QStringList{QStringLiteral("scan-worker"), QStringLiteral("--timeout"),
+                    QString::number(settings.timeoutSeconds)};
+    qputenv(kWorkerDatabase, commandLine.database.toUtf8());
     const std::pair<const char*, std::optional<qint64>> limits[] = {
         {"--max-size", commandLine.maxFileMegabytes},
         {"--engine-memory", commandLine.engineMemoryMegabytes},
@@ -82,7 +99,7 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
     case CommandLine::Mode::Scan:
         return scan::runScan(scanSettings(commandLine), err, progressOutput);
     case CommandLine::Mode::ScanWorker:
-        return scan::runScanWorker(databaseOf(commandLine),
+        return scan::runScanWorker(workerDatabaseOf(commandLine),
                                    int(commandLine.timeoutSeconds.value_or(kDefaultTimeout)), out,
                                    err);
     case CommandLine::Mode::Report:

@@ -274,6 +274,10 @@ private slots:
             << QStringList{"scan", "--db", "postgresql://h", "a"}
             << "Die Datenbank-URL „postgresql://h“ ist nicht brauchbar: nach dem Rechner fehlt "
                "/DATENBANK.";
+        QTest::newRow("an unusable URL's password is not shown")
+            << QStringList{"scan", "--db", "postgresql://u:geheim@h", "a"}
+            << "Die Datenbank-URL „postgresql://u:***@h“ ist nicht brauchbar: nach dem Rechner "
+               "fehlt /DATENBANK.";
         QTest::newRow("scan takes no csv")
             << QStringList{"scan", "--csv", "aus", "a"} << "Unbekannte Option „--csv“.";
         QTest::newRow("a slot is for workers only")

@@ -1,5 +1,6 @@
 #include "DatabaseTarget.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -20,6 +21,12 @@ std::optional<int> portNumber(const QString& text) {
     return port;
 }
 
+// A message never shows the password of a URL, also of one that cannot be parsed.
+QString withoutPassword(const QString& text) {
+    static const QRegularExpression password(QStringLiteral("^([a-zA-Z]+://[^/@:]*):[^/@]*@"));
+    return QString(text).replace(password, QStringLiteral("\\1:***@"));
+}
+
 } // namespace
 
 std::optional<DatabaseTarget> parseDatabaseTarget(const QString& text, QString* error) {
@@ -29,7 +36,8 @@ std::optional<DatabaseTarget> parseDatabaseTarget(const QString& text, QString* 
         return target;
     }
     const auto fail = [&](const QString& why) -> std::optional<DatabaseTarget> {
-        *error = QStringLiteral("Die Datenbank-URL „%1“ ist nicht brauchbar: %2").arg(text, why);
+        *error = QStringLiteral("Die Datenbank-URL „%1“ ist nicht brauchbar: %2")
+                     .arg(withoutPassword(text), why);
         return std::nullopt;
     };
     const QUrl url(text, QUrl::StrictMode);

@@ -2,11 +2,13 @@
 
 #include "Session.h"
 
+#include <algorithm>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/ArrayWrapper.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -29,12 +31,16 @@ namespace {
 // Hears any change to the document, also one the user makes in a visible window.
 class ModifyListener : public cppu::WeakImplHelper1<css::util::XModifyListener> {
 public:
-    explicit ModifyListener(std::shared_ptr<std::atomic<bool>> flag) : m_flag(std::move(flag)) {}
-    void SAL_CALL modified(const css::lang::EventObject&) override { *m_flag = true; }
+    using Flags = std::vector<std::shared_ptr<std::atomic<bool>>>;
+    explicit ModifyListener(Flags flags) : m_flags(std::move(flags)) {}
+    void SAL_CALL modified(const css::lang::EventObject&) override {
+        for (const auto& flag : m_flags)
+            *flag = true;
+    }
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
 
 private:
-    std::shared_ptr<std::atomic<bool>> m_flag;
+    Flags m_flags;
 };
 
 } // namespace
@@ -45,7 +51,7 @@ Document::Document(const std::shared_ptr<Session>& session, Reference<css::frame
     : m_session(session), m_model(std::move(model)), m_name(std::move(name)),
       m_copyFolder(std::move(copyFolder)), m_facts(std::move(facts)) {
     Reference<css::util::XModifiable>(m_model, UNO_QUERY_THROW)->setModified(false);
-    const Reference<css::util::XModifyListener> listener = new ModifyListener(m_modified);
+    const Reference<css::util::XModifyListener> listener = new ModifyListener({m_modified, m_sheetsModified});
     Reference<css::util::XModifyBroadcaster>(m_model, UNO_QUERY_THROW)->addModifyListener(listener);
     m_modifyListener = listener;
 }
@@ -72,28 +78,48 @@ Reference<css::sheet::XSpreadsheetDocument> Document::spreadsheet() const {
     return Reference<css::sheet::XSpreadsheetDocument>(model(), UNO_QUERY_THROW);
 }
 
+const Document::SheetList& Document::sheetList() const {
+    if (m_sheetsModified->exchange(false)) {
+        m_sheetList.reset();
+        // The listener hears only the step from unmodified to modified: step back for the next one.
+        Reference<css::util::XModifiable>(model(), UNO_QUERY_THROW)->setModified(false);
+    }
+    if (!m_sheetList) {
+        const Reference<css::container::XIndexAccess> sheets(spreadsheet()->getSheets(),
+                                                             UNO_QUERY_THROW);
+        SheetList list;
+        for (sal_Int32 i = 0, count = sheets->getCount(); i < count; ++i) {
+            list.sheets.emplace_back(sheets->getByIndex(i), UNO_QUERY_THROW);
+            list.names.push_back(toQString(
+                Reference<css::container::XNamed>(list.sheets.back(), UNO_QUERY_THROW)->getName()));
+        }
+        m_sheetList = std::move(list);
+    }
+    return *m_sheetList;
+}
+
 int Document::sheetCount() const {
-    return Reference<css::container::XIndexAccess>(spreadsheet()->getSheets(), UNO_QUERY_THROW)
-        ->getCount();
+    return static_cast<int>(sheetList().sheets.size());
 }
 
 Reference<css::sheet::XSpreadsheet> Document::sheet(int index) const {
-    const Reference<css::container::XIndexAccess> sheets(spreadsheet()->getSheets(),
-                                                         UNO_QUERY_THROW);
-    return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(index), UNO_QUERY_THROW);
+    const SheetList& list = sheetList();
+    if (index < 0 || index >= static_cast<int>(list.sheets.size()))
+        throw css::lang::IndexOutOfBoundsException();
+    return list.sheets[index];
 }
 
 QString Document::sheetName(int index) const {
-    return toQString(Reference<css::container::XNamed>(sheet(index), UNO_QUERY_THROW)->getName());
+    const SheetList& list = sheetList();
+    if (index < 0 || index >= static_cast<int>(list.names.size()))
+        throw css::lang::IndexOutOfBoundsException();
+    return list.names[index];
 }
 
 int Document::sheetIndex(const QString& name) const {
-    const auto names = spreadsheet()->getSheets()->getElementNames();
-    for (sal_Int32 i = 0; i < names.getLength(); ++i) {
-        if (toQString(names[i]) == name)
-            return i;
-    }
-    return -1;
+    const auto& names = sheetList().names;
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
 const xlsfile::SheetFact* Document::sheetFact(const QString& name) const {
@@ -247,6 +273,7 @@ void Document::close() {
 }
 
 void Document::release() {
+    m_sheetList.reset();
     m_cells.clear();
     m_drawings.clear();
     if (m_formulaText)

@@ -81,6 +81,13 @@ public:
 
 private:
     void dropCachesIfModified();
+    // The sheets' remote objects and names in tab order, read again after any change: the
+    // reports ask for them once per item.
+    struct SheetList {
+        std::vector<Reference<css::sheet::XSpreadsheet>> sheets;
+        std::vector<QString> names;
+    };
+    const SheetList& sheetList() const;
 
     std::weak_ptr<Session> m_session;
     Reference<css::frame::XModel> m_model;
@@ -94,6 +101,9 @@ private:
     std::map<int, SheetDrawings> m_drawings;
     Reference<css::uno::XInterface> m_vbaGlobals;
     std::shared_ptr<std::atomic<bool>> m_modified = std::make_shared<std::atomic<bool>>(false);
+    mutable std::optional<SheetList> m_sheetList;
+    std::shared_ptr<std::atomic<bool>> m_sheetsModified =
+        std::make_shared<std::atomic<bool>>(false);
     Reference<css::uno::XInterface> m_modifyListener;
     std::vector<xlsfile::ReferenceFact> m_addedReferences;
     quint64 m_activation = 0;

@@ -81,8 +81,7 @@ Reference<css::sheet::XSpreadsheetDocument> Document::spreadsheet() const {
 const Document::SheetList& Document::sheetList() const {
     if (m_sheetsModified->exchange(false)) {
         m_sheetList.reset();
-        // The listener hears only the step from unmodified to modified: step back for the next one.
-        Reference<css::util::XModifiable>(model(), UNO_QUERY_THROW)->setModified(false);
+        stepBackToUnmodified();
     }
     if (!m_sheetList) {
         const Reference<css::container::XIndexAccess> sheets(spreadsheet()->getSheets(),
@@ -250,9 +249,17 @@ void Document::dropCachesIfModified() {
         return;
     m_cells.clear();
     m_drawings.clear();
-    // The listener hears only the step from unmodified to modified: step back for the next one.
+    stepBackToUnmodified();
+}
+
+// The listener hears only the step from unmodified to modified: step back for the next one. The
+// step itself is heard too; it changes nothing, so each cache keeps what it had still to hear.
+void Document::stepBackToUnmodified() const {
+    const bool cellsPending = m_modified->load();
+    const bool sheetsPending = m_sheetsModified->load();
     Reference<css::util::XModifiable>(model(), UNO_QUERY_THROW)->setModified(false);
-    *m_modified = false;
+    *m_modified = cellsPending;
+    *m_sheetsModified = sheetsPending;
 }
 
 void Document::markActive() {

@@ -81,6 +81,7 @@ public:
 
 private:
     void dropCachesIfModified();
+    void stepBackToUnmodified() const;
     // The sheets' remote objects and names in tab order, read again after any change: the
     // reports ask for them once per item.
     struct SheetList {

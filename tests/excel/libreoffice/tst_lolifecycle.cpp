@@ -28,7 +28,8 @@ qint64 callUntilLost(const Variant& app, QString* message) {
     clock.start();
     for (;;) {
         try {
-            app.get("Workbooks").call("Item", {1}).get("Sheets").get("Count");
+            // Visible asks the engine each time; names and counts of sheets are kept.
+            app.get("Workbooks").call("Item", {1}).get("Sheets").call("Item", {1}).get("Visible");
         } catch (const excel::EngineLostError& e) {
             *message = e.message();
             return clock.elapsed();

@@ -304,19 +304,10 @@ void readVba(ZipPackage& package, const QString& part, XlsFacts& facts) {
     facts.hasVbaProject = bytes.has_value();
     if (!bytes)
         return;
-    QStringList documentCodeNames{facts.workbookCodeName};
-    for (const SheetFact& sheet : std::as_const(facts.sheets))
-        documentCodeNames.append(sheet.codeName);
-    try {
+    readVbaInto(facts, [&](const QStringList& documentCodeNames) {
         CompoundFile file(*bytes);
-        VbaProject project = readVbaProject(file, documentCodeNames, {});
-        facts.references = std::move(project.references);
-        facts.modules = std::move(project.modules);
-    } catch (const FormatError& error) {
-        facts.vbaProblem = QStringLiteral("Das VBA-Projekt der Arbeitsmappe ist beschädigt und "
-                                          "kann nicht gelesen werden (%1).")
-                               .arg(error.detail);
-    }
+        return readVbaProject(file, documentCodeNames, {});
+    });
 }
 
 } // namespace

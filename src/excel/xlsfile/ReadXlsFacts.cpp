@@ -91,18 +91,9 @@ void readVba(CompoundFile& file, XlsFacts& facts) {
     facts.hasVbaProject = file.hasStorage({vbaStorage});
     if (!facts.hasVbaProject)
         return;
-    QStringList documentCodeNames{facts.workbookCodeName};
-    for (const SheetFact& sheet : std::as_const(facts.sheets))
-        documentCodeNames.append(sheet.codeName);
-    try {
-        VbaProject project = readVbaProject(file, documentCodeNames);
-        facts.references = std::move(project.references);
-        facts.modules = std::move(project.modules);
-    } catch (const FormatError& error) {
-        facts.vbaProblem = QStringLiteral("Das VBA-Projekt der Arbeitsmappe ist beschädigt und "
-                                          "kann nicht gelesen werden (%1).")
-                               .arg(error.detail);
-    }
+    readVbaInto(facts, [&](const QStringList& documentCodeNames) {
+        return readVbaProject(file, documentCodeNames);
+    });
 }
 
 } // namespace

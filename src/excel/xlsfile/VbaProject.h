@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteReader.h"
 #include "XlsFacts.h"
 
 namespace xlsfile {
@@ -19,5 +20,22 @@ struct VbaProject {
 // Throws FormatError.
 VbaProject readVbaProject(CompoundFile& file, const QStringList& documentCodeNames,
                           const QStringList& storage = {vbaStorage});
+
+// Fills facts' references and modules with what read(documentCodeNames) gives, or says in
+// facts.vbaProblem (German) why the project cannot be read. The code names must be in facts.
+template <typename Read> void readVbaInto(XlsFacts& facts, Read read) {
+    QStringList documentCodeNames{facts.workbookCodeName};
+    for (const SheetFact& sheet : std::as_const(facts.sheets))
+        documentCodeNames.append(sheet.codeName);
+    try {
+        VbaProject project = read(documentCodeNames);
+        facts.references = std::move(project.references);
+        facts.modules = std::move(project.modules);
+    } catch (const FormatError& error) {
+        facts.vbaProblem = QStringLiteral("Das VBA-Projekt der Arbeitsmappe ist beschädigt und "
+                                          "kann nicht gelesen werden (%1).")
+                               .arg(error.detail);
+    }
+}
 
 } // namespace xlsfile

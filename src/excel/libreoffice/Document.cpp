@@ -3,6 +3,7 @@
 #include "Session.h"
 
 #include <algorithm>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -92,9 +93,33 @@ const Document::SheetList& Document::sheetList() const {
             list.names.push_back(toQString(
                 Reference<css::container::XNamed>(list.sheets.back(), UNO_QUERY_THROW)->getName()));
         }
+        list.namedRanges.resize(list.sheets.size() + 1);
+        list.protections.resize(list.sheets.size());
         m_sheetList = std::move(list);
     }
     return *m_sheetList;
+}
+
+Reference<css::container::XNameAccess> Document::namedRanges(int sheet) const {
+    const SheetList& list = sheetList();
+    if (sheet < -1 || sheet >= static_cast<int>(list.sheets.size()))
+        throw css::lang::IndexOutOfBoundsException();
+    auto& cached = m_sheetList->namedRanges[sheet + 1];
+    if (!cached.is()) {
+        const Reference<css::beans::XPropertySet> owner =
+            sheet < 0 ? Reference<css::beans::XPropertySet>(model(), UNO_QUERY_THROW)
+                      : Reference<css::beans::XPropertySet>(list.sheets[sheet], UNO_QUERY_THROW);
+        cached.set(owner->getPropertyValue("NamedRanges"), UNO_QUERY_THROW);
+    }
+    return cached;
+}
+
+Reference<css::util::XProtectable> Document::protection(int sheet) const {
+    const Reference<css::sheet::XSpreadsheet> owner = this->sheet(sheet);
+    auto& cached = m_sheetList->protections[sheet];
+    if (!cached.is())
+        cached.set(owner, UNO_QUERY_THROW);
+    return cached;
 }
 
 int Document::sheetCount() const {

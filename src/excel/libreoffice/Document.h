@@ -8,10 +8,12 @@
 #include "XlsFacts.h"
 
 #include <atomic>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <map>
 #include <memory>
 #include <ooo/vba/excel/XRange.hpp>
@@ -46,6 +48,11 @@ public:
     Reference<css::sheet::XSpreadsheet> sheet(int index) const override; // 0-based
     QString sheetName(int index) const override;
     int sheetIndex(const QString& name) const; // exact name; -1 when there is none
+    // The named ranges of the workbook (sheet -1) or of one sheet, kept while nothing changes:
+    // a names list asks for them once per name.
+    Reference<css::container::XNameAccess> namedRanges(int sheet) const;
+    // The sheet's protection, kept alike: reports unprotect a sheet once per item.
+    Reference<css::util::XProtectable> protection(int sheet) const;
 
     const xlsfile::XlsFacts* facts() const override { return m_facts ? &*m_facts : nullptr; }
     // The file's facts for the sheet of that name, or nullptr (blank workbook, sheet not in file).
@@ -87,6 +94,9 @@ private:
     struct SheetList {
         std::vector<Reference<css::sheet::XSpreadsheet>> sheets;
         std::vector<QString> names;
+        // Filled on first use; index 0 the workbook's, then one per sheet.
+        std::vector<Reference<css::container::XNameAccess>> namedRanges;
+        std::vector<Reference<css::util::XProtectable>> protections;
     };
     const SheetList& sheetList() const;
 

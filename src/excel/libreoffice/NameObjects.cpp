@@ -1,10 +1,10 @@
 #include "NameObjects.h"
 
+#include "AbsoluteReference.h"
 #include "Document.h"
 #include "RangeObject.h"
 
 #include <algorithm>
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
@@ -17,24 +17,13 @@ namespace lo {
 
 namespace {
 
-Reference<css::container::XNameAccess> namedRanges(Document& document, const QString& scopeSheet) {
-    Reference<css::beans::XPropertySet> owner;
-    if (scopeSheet.isEmpty())
-        owner.set(document.model(), UNO_QUERY_THROW);
-    else
-        owner.set(document.sheet(document.sheetIndex(scopeSheet)), UNO_QUERY_THROW);
-    return Reference<css::container::XNameAccess>(owner->getPropertyValue("NamedRanges"),
-                                                  UNO_QUERY_THROW);
-}
-
 Reference<css::sheet::XNamedRange> namedRange(Document& document, const NameEntry& entry) {
-    if (!entry.inLibreOffice ||
-        (!entry.scopeSheet.isEmpty() && document.sheetIndex(entry.scopeSheet) < 0))
+    const int scope = entry.scopeSheet.isEmpty() ? -1 : document.sheetIndex(entry.scopeSheet);
+    if (!entry.inLibreOffice || (!entry.scopeSheet.isEmpty() && scope < 0))
         throw excel::AutomationError(
             QStringLiteral("LibreOffice kennt den Namen \"%1\" nicht.").arg(entry.excelName()));
     return Reference<css::sheet::XNamedRange>(
-        namedRanges(document, entry.scopeSheet)->getByName(toOUString(entry.localName)),
-        UNO_QUERY_THROW);
+        document.namedRanges(scope)->getByName(toOUString(entry.localName)), UNO_QUERY_THROW);
 }
 
 QString quotedSheet(const QString& sheet) {
@@ -71,8 +60,10 @@ std::vector<NameEntry> definedNames(Document& document) {
             entries.push_back(entry);
         }
     }
-    const auto addFromLibreOffice = [&](const QString& scope) {
-        for (const auto& n : namedRanges(document, scope)->getElementNames()) {
+    // sheet -1: the workbook's own names.
+    const auto addFromLibreOffice = [&](int sheet) {
+        const QString scope = sheet < 0 ? QString() : document.sheetName(sheet);
+        for (const auto& n : document.namedRanges(sheet)->getElementNames()) {
             const QString name = toQString(n);
             if (const auto known = index.constFind(key(name, scope)); known != index.cend()) {
                 entries[*known].inLibreOffice = true;
@@ -85,9 +76,8 @@ std::vector<NameEntry> definedNames(Document& document) {
             entries.push_back(entry);
         }
     };
-    addFromLibreOffice(QString());
-    for (int i = 0; i < document.sheetCount(); ++i)
-        addFromLibreOffice(document.sheetName(i));
+    for (int sheet = -1; sheet < document.sheetCount(); ++sheet)
+        addFromLibreOffice(sheet);
 
     // Excel lists its names sorted by name, ignoring case.
     QCollator collator(QLocale::c());
@@ -138,9 +128,14 @@ Session& NameObject::session() const {
 }
 
 excel::Variant NameObject::refersToRange(excel::Args&) {
+    const auto range = namedRange(*m_document, m_entry);
+    // Most names are one absolute block: read from their text, without four more engine calls.
+    if (const auto plain = absoluteReference(toQString(range->getContent()))) {
+        if (const int sheet = m_document->sheetIndex(plain->sheet); sheet >= 0)
+            return rangeObject(m_document, sheet, plain->block);
+    }
     const auto cells =
-        Reference<css::sheet::XCellRangeReferrer>(namedRange(*m_document, m_entry), UNO_QUERY_THROW)
-            ->getReferredCells();
+        Reference<css::sheet::XCellRangeReferrer>(range, UNO_QUERY_THROW)->getReferredCells();
     if (!cells.is())
         throw excel::AutomationError(
             QStringLiteral("Der Name \"%1\" bezieht sich auf keinen Zellbereich.")

@@ -69,7 +69,7 @@ excel::Variant SheetBase::activate(excel::Args&) {
 
 excel::Variant SheetBase::unprotect(excel::Args& args) {
     const QString password = hasArg(args, 0) ? args[0].toString() : QString();
-    const Reference<css::util::XProtectable> sheet(m_document->sheet(m_index), UNO_QUERY_THROW);
+    const Reference<css::util::XProtectable> sheet = m_document->protection(m_index);
     if (!sheet->isProtected())
         return excel::Variant();
     try {

@@ -1,5 +1,6 @@
-// Texts the engine takes from a workbook through LibreOffice: a control's script URL and a
-// chart's data range list.
+// Texts the engine takes from a workbook through LibreOffice: a control's script URL, a chart's
+// data range list and a name's content.
+#include "AbsoluteReference.h"
 #include "MacroName.h"
 #include "RangeList.h"
 
@@ -11,5 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     lo::excelMacroName(text);
     lo::splitRangeList(text);
+    lo::absoluteReference(text);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Excel's names and numbers for what LibreOffice keeps differently: macro names from script
-// URLs, chart data ranges, chart type numbers from the look of a chart model. The engine tests
-// cover the chart types that test workbooks can carry; these are the rest.
+// URLs, chart data ranges, names' plain references, chart type numbers from the look of a chart
+// model. The engine tests cover the chart types that test workbooks can carry; these are the
+// rest.
+#include "A1Text.h"
+#include "AbsoluteReference.h"
 #include "ChartTypeNumber.h"
 #include "MacroName.h"
 #include "RangeList.h"
@@ -79,6 +82,42 @@ private slots:
         QFETCH(QString, representation);
         QFETCH(QStringList, ranges);
         QCOMPARE(lo::splitRangeList(representation), ranges);
+    }
+
+    // Only a content that is nothing but one absolute block on one sheet is read as one; all
+    // else is left to the engine (an empty sheet in the answer).
+    void absoluteReferences_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("cell") << "$Daten.$A$1" << "Daten" << "$A$1";
+        QTest::newRow("block") << "$Daten.$B$2:$D$5" << "Daten" << "$B$2:$D$5";
+        QTest::newRow("corners swapped") << "$Daten.$D$5:$B$2" << "Daten" << "$B$2:$D$5";
+        QTest::newRow("quoted sheet") << "$'Mein ''Blatt'''.$IV$65536" << "Mein 'Blatt'"
+                                      << "$IV$65536";
+        QTest::newRow("relative column") << "$Daten.A$1" << "" << "";
+        QTest::newRow("relative sheet") << "Daten.$A$1" << "" << "";
+        QTest::newRow("second sheet") << "$Daten.$A$1:$Mehr.$B$2" << "" << "";
+        QTest::newRow("whole column") << "$Daten.$A:$A" << "" << "";
+        QTest::newRow("beyond the grid") << "$Daten.$IW$1" << "" << "";
+        QTest::newRow("formula") << "$Daten.$A$1+1" << "" << "";
+        QTest::newRow("list") << "$Daten.$A$1;$Daten.$B$1" << "" << "";
+        QTest::newRow("deleted sheet") << "$#REF!.$A$1" << "" << "";
+        QTest::newRow("other file") << "'file:///m.xls'#$Daten.$A$1" << "" << "";
+        QTest::newRow("lower case") << "$Daten.$a$1" << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void absoluteReferences() {
+        QFETCH(QString, content);
+        QFETCH(QString, sheet);
+        QFETCH(QString, address);
+        const auto block = lo::absoluteReference(content);
+        QCOMPARE(block.has_value(), !sheet.isEmpty());
+        if (block) {
+            QCOMPARE(block->sheet, sheet);
+            QCOMPARE(excel::absoluteAddress(block->block), address);
+        }
     }
 
     void chartTypes_data() {

@@ -52,7 +52,8 @@ Document::Document(const std::shared_ptr<Session>& session, Reference<css::frame
     : m_session(session), m_model(std::move(model)), m_name(std::move(name)),
       m_copyFolder(std::move(copyFolder)), m_facts(std::move(facts)) {
     Reference<css::util::XModifiable>(m_model, UNO_QUERY_THROW)->setModified(false);
-    const Reference<css::util::XModifyListener> listener = new ModifyListener({m_modified, m_sheetsModified});
+    const Reference<css::util::XModifyListener> listener =
+        new ModifyListener({m_modified, m_sheetsModified});
     Reference<css::util::XModifyBroadcaster>(m_model, UNO_QUERY_THROW)->addModifyListener(listener);
     m_modifyListener = listener;
 }

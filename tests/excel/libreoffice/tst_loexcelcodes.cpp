@@ -90,22 +90,51 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("address");
-        QTest::newRow("cell") << "$Daten.$A$1" << "Daten" << "$A$1";
-        QTest::newRow("block") << "$Daten.$B$2:$D$5" << "Daten" << "$B$2:$D$5";
-        QTest::newRow("corners swapped") << "$Daten.$D$5:$B$2" << "Daten" << "$B$2:$D$5";
-        QTest::newRow("quoted sheet") << "$'Mein ''Blatt'''.$IV$65536" << "Mein 'Blatt'"
+        QTest::newRow("cell") << "$Daten.$A$1"
+                              << "Daten"
+                              << "$A$1";
+        QTest::newRow("block") << "$Daten.$B$2:$D$5"
+                               << "Daten"
+                               << "$B$2:$D$5";
+        QTest::newRow("corners swapped") << "$Daten.$D$5:$B$2"
+                                         << "Daten"
+                                         << "$B$2:$D$5";
+        QTest::newRow("quoted sheet") << "$'Mein ''Blatt'''.$IV$65536"
+                                      << "Mein 'Blatt'"
                                       << "$IV$65536";
-        QTest::newRow("relative column") << "$Daten.A$1" << "" << "";
-        QTest::newRow("relative sheet") << "Daten.$A$1" << "" << "";
-        QTest::newRow("second sheet") << "$Daten.$A$1:$Mehr.$B$2" << "" << "";
-        QTest::newRow("whole column") << "$Daten.$A:$A" << "" << "";
-        QTest::newRow("beyond the grid") << "$Daten.$IW$1" << "" << "";
-        QTest::newRow("formula") << "$Daten.$A$1+1" << "" << "";
-        QTest::newRow("list") << "$Daten.$A$1;$Daten.$B$1" << "" << "";
-        QTest::newRow("deleted sheet") << "$#REF!.$A$1" << "" << "";
-        QTest::newRow("other file") << "'file:///m.xls'#$Daten.$A$1" << "" << "";
-        QTest::newRow("lower case") << "$Daten.$a$1" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("relative column") << "$Daten.A$1"
+                                         << ""
+                                         << "";
+        QTest::newRow("relative sheet") << "Daten.$A$1"
+                                        << ""
+                                        << "";
+        QTest::newRow("second sheet") << "$Daten.$A$1:$Mehr.$B$2"
+                                      << ""
+                                      << "";
+        QTest::newRow("whole column") << "$Daten.$A:$A"
+                                      << ""
+                                      << "";
+        QTest::newRow("beyond the grid") << "$Daten.$IW$1"
+                                         << ""
+                                         << "";
+        QTest::newRow("formula") << "$Daten.$A$1+1"
+                                 << ""
+                                 << "";
+        QTest::newRow("list") << "$Daten.$A$1;$Daten.$B$1"
+                              << ""
+                              << "";
+        QTest::newRow("deleted sheet") << "$#REF!.$A$1"
+                                       << ""
+                                       << "";
+        QTest::newRow("other file") << "'file:///m.xls'#$Daten.$A$1"
+                                    << ""
+                                    << "";
+        QTest::newRow("lower case") << "$Daten.$a$1"
+                                    << ""
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
 
     void absoluteReferences() {

@@ -247,6 +247,14 @@ const SheetDrawings& Document::drawings(int sheetIndex) {
     return drawings;
 }
 
+const ControlScripts& Document::controlScripts(int sheetIndex) {
+    dropCachesIfModified();
+    auto known = m_controlScripts.find(sheetIndex);
+    if (known == m_controlScripts.end())
+        known = m_controlScripts.emplace(sheetIndex, ControlScripts(drawPage(sheetIndex))).first;
+    return known->second;
+}
+
 int Document::hyperlinkCount(int sheetIndex) {
     // Links live as URL fields in a cell's text, which makes it a cell of formatted text.
     const Reference<css::sheet::XCellRangesQuery> query(sheet(sheetIndex), UNO_QUERY_THROW);
@@ -275,6 +283,7 @@ void Document::dropCachesIfModified() {
         return;
     m_cells.clear();
     m_drawings.clear();
+    m_controlScripts.clear();
     stepBackToUnmodified();
 }
 
@@ -309,6 +318,7 @@ void Document::release() {
     m_sheetList.reset();
     m_cells.clear();
     m_drawings.clear();
+    m_controlScripts.clear();
     if (m_formulaText)
         m_formulaText->release();
     m_formulaText.reset();

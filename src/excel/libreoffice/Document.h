@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellSource.h"
+#include "ControlScripts.h"
 #include "DrawingKinds.h"
 #include "FormulaText.h"
 #include "SheetCells.h"
@@ -70,6 +71,8 @@ public:
     Reference<css::drawing::XDrawPage> drawPage(int sheet) const;
     // The Excel kinds of the sheet's shapes; read again when the number of shapes changed.
     const SheetDrawings& drawings(int sheet);
+    // The macros of the sheet's form controls; read again after any change.
+    const ControlScripts& controlScripts(int sheet);
     // Excel's Hyperlinks.Count: cells of the sheet that hold a link.
     int hyperlinkCount(int sheet);
 
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<FormulaText> m_formulaText;
     std::map<int, std::unique_ptr<SheetCells>> m_cells;
     std::map<int, SheetDrawings> m_drawings;
+    std::map<int, ControlScripts> m_controlScripts;
     Reference<css::uno::XInterface> m_vbaGlobals;
     std::shared_ptr<std::atomic<bool>> m_modified = std::make_shared<std::atomic<bool>>(false);
     mutable std::optional<SheetList> m_sheetList;

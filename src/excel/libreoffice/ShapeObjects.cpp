@@ -16,9 +16,7 @@
 #include <com/sun/star/document/XEventsSupplier.hpp>
 #include <com/sun/star/drawing/XControlShape.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
-#include <com/sun/star/form/XFormsSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/script/XEventAttacherManager.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -32,32 +30,6 @@ bool isChartSheet(const Document& document, int sheet) {
 
 QString shapeName(const Reference<css::drawing::XShape>& shape) {
     return toQString(Reference<css::container::XNamed>(shape, UNO_QUERY_THROW)->getName());
-}
-
-// A control's macro: the script of the first event bound to its model in the sheet's forms.
-// The model is matched by identity; names may repeat.
-QString controlScript(const Reference<css::drawing::XDrawPage>& page,
-                      const Reference<css::drawing::XShape>& shape) {
-    const Reference<css::uno::XInterface> model(
-        Reference<css::drawing::XControlShape>(shape, UNO_QUERY_THROW)->getControl(), UNO_QUERY);
-    const auto forms = Reference<css::form::XFormsSupplier>(page, UNO_QUERY_THROW)->getForms();
-    const Reference<css::container::XIndexAccess> formList(forms, UNO_QUERY_THROW);
-    for (sal_Int32 f = 0; f < formList->getCount(); ++f) {
-        const Reference<css::container::XIndexAccess> form(formList->getByIndex(f), UNO_QUERY);
-        const Reference<css::script::XEventAttacherManager> events(form, UNO_QUERY);
-        if (!form.is() || !events.is())
-            continue;
-        for (sal_Int32 i = 0; i < form->getCount(); ++i) {
-            if (Reference<css::uno::XInterface>(form->getByIndex(i), UNO_QUERY) != model)
-                continue;
-            for (const auto& event : events->getScriptEvents(i)) {
-                if (!event.ScriptCode.isEmpty())
-                    return toQString(event.ScriptCode);
-            }
-            return QString();
-        }
-    }
-    return QString();
 }
 
 // A drawing object's macro: the script of its "OnClick" event.
@@ -182,9 +154,11 @@ excel::Variant ShapeObject::caption(excel::Args&) {
 
 excel::Variant ShapeObject::onAction(excel::Args&) {
     const auto s = shape();
-    const QString script =
-        isFormControl(kind()) ? controlScript(m_document->drawPage(m_sheet), s) : shapeScript(s);
-    return excelMacroName(script);
+    if (!isFormControl(kind()))
+        return excelMacroName(shapeScript(s));
+    const Reference<css::uno::XInterface> model(
+        Reference<css::drawing::XControlShape>(s, UNO_QUERY_THROW)->getControl(), UNO_QUERY);
+    return excelMacroName(m_document->controlScripts(m_sheet).scriptOf(model));
 }
 
 excel::Variant ShapeObject::cellUnder(bool bottomRight) {

@@ -36,11 +36,22 @@ Side failed(const QString& error) {
     return {std::nullopt, error, false};
 }
 
-// An inventory JSON file of one workbook read whole; nullopt record and error empty for a file
-// that is no JSON (a workbook, as far as its first bytes tell).
+// The suffixes of the formats the engine opens: such a file goes to the engine, whose own checks
+// say what is wrong with it.
+bool isWorkbookName(const QFileInfo& info) {
+    static const QStringList suffixes = {QStringLiteral("xls"), QStringLiteral("xlsx"),
+                                         QStringLiteral("xlsm"), QStringLiteral("xlsb"),
+                                         QStringLiteral("ods")};
+    return suffixes.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+// An inventory JSON file of one workbook read whole; nullopt record and error empty for a
+// workbook: a file named like one, or one whose first bytes are no JSON.
 Side readJsonSide(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
+    if (isWorkbookName(info))
+        return {};
     if (!info.exists())
         return failed(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(shown));
     // A pipe or device would block the first read, a folder has none.

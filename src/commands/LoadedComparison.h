@@ -20,7 +20,8 @@ struct Comparison {
 diff::InventoryRecord inventoryRecord(const Inventory& inventory);
 
 // The window's "Vergleichen mit…": the loaded workbook's inventory (old) against the file at
-// other (new), an inventory JSON file of one whole workbook as inventory writes it, or a workbook
-// of any format, inventoried beside the loaded one on the running engine, under host's progress
-// display and with its sheet password.
+// other (new). A file named like a workbook (.xls, .xlsx, .xlsm, .xlsb, .ods), or any other file
+// that does not begin like JSON, is a workbook, inventoried beside the loaded one on the running
+// engine, under host's progress display and with its sheet password; the rest must be an
+// inventory JSON file of one whole workbook, as inventory writes it.
 Comparison compareWithLoaded(const Inventory& loaded, const QString& other, CommandHost& host);

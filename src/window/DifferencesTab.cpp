@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {

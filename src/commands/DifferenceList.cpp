@@ -77,9 +77,9 @@ int rowWithKey(const ReportList& list, const QStringList& captions, const QStrin
 } // namespace
 
 std::vector<ReportList::Column> differenceColumns() {
-    return {{QStringLiteral("Liste"), 90},  {QStringLiteral("Art"), 80},
+    return {{QStringLiteral("Liste"), 90},      {QStringLiteral("Art"), 80},
             {QStringLiteral("Schlüssel"), 140}, {QStringLiteral("Spalte"), 100},
-            {QStringLiteral("alt"), 180},   {QStringLiteral("neu"), 180}};
+            {QStringLiteral("alt"), 180},       {QStringLiteral("neu"), 180}};
 }
 
 DifferenceList::DifferenceList() : m_list(differenceColumns()) {}

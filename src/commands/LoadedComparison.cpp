@@ -17,7 +17,8 @@ namespace {
 // painting while the engine loads, and the sheet password the loaded workbook was read with.
 class BesideHost : public CommandLineHost {
 public:
-    explicit BesideHost(CommandHost& window) : CommandLineHost(window.progress()), m_window(window) {}
+    explicit BesideHost(CommandHost& window)
+        : CommandLineHost(window.progress()), m_window(window) {}
 
     QString pagePassword() const override { return m_window.pagePassword(); }
     void waitFor(const std::function<void()>& work) override { m_window.waitFor(work); }
@@ -68,8 +69,8 @@ Side readJsonSide(const QString& path) {
         failure = QStringLiteral("Sie enthält %1 Inventare; verglichen wird genau eines.")
                       .arg(records->size());
     if (!failure.isEmpty())
-        return failed(QStringLiteral("„%1“ ist kein Inventar einer Arbeitsmappe: %2")
-                          .arg(shown, failure));
+        return failed(
+            QStringLiteral("„%1“ ist kein Inventar einer Arbeitsmappe: %2").arg(shown, failure));
     if (!records->front().error.isEmpty())
         return failed(QStringLiteral("„%1“ ist das Inventar einer Arbeitsmappe, die nicht "
                                      "vollständig gelesen wurde: %2")
@@ -83,7 +84,9 @@ Side inventoriedSide(const QString& path, const QString& loadedPath, CommandHost
     const WorkbookOutcome outcome = inventoryBeside(commands, host.progress(), path, loadedPath);
     if (!outcome.error.isEmpty())
         return {std::nullopt, outcome.error, !ExcelHandler::IsExcelAlive()};
-    return {inventoryRecord({path, QString(), commands.protocol().lines(), commands.lists()}), {}, false};
+    return {inventoryRecord({path, QString(), commands.protocol().lines(), commands.lists()}),
+            {},
+            false};
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include "HandlerGuard.h"
 #include "HighlightOverlay.h"
 #include "InventoryExport.h"
-#include "LoadedComparison.h"
 #include "LampPictures.h"
 #include "ListDescriptions.h"
 #include "ListFilterBar.h"
+#include "LoadedComparison.h"
 #include "ParserForm.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
@@ -247,7 +247,8 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     OpenDialogVergleich->setObjectName(QStringLiteral("OpenDialogVergleich"));
     OpenDialogVergleich->setWindowTitle(QStringLiteral("Vergleichen mit"));
     OpenDialogVergleich->setNameFilters(
-        QStringList{QStringLiteral("Arbeitsmappen und Inventare (*.xls *.xlsx *.xlsm *.ods *.json)")} +
+        QStringList{
+            QStringLiteral("Arbeitsmappen und Inventare (*.xls *.xlsx *.xlsm *.ods *.json)")} +
         workbookFilters + QStringList{QStringLiteral("Inventare (*.json)")});
     OpenDialogVergleich->setFileMode(QFileDialog::ExistingFile);
 

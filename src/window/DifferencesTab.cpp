@@ -20,9 +20,9 @@ int countOf(const diff::Differences& differences, diff::RowDifference::Kind kind
 // The lines diff's text begins and ends with.
 QString summaryText(const diff::Differences& differences, const QString& oldFile,
                     const QString& newFile) {
-    const QString sides = QStringLiteral("Vergleich von „%1“ (alt) mit „%2“ (neu)")
-                              .arg(QDir::toNativeSeparators(oldFile),
-                                   QDir::toNativeSeparators(newFile));
+    const QString sides =
+        QStringLiteral("Vergleich von „%1“ (alt) mit „%2“ (neu)")
+            .arg(QDir::toNativeSeparators(oldFile), QDir::toNativeSeparators(newFile));
     if (differences.empty())
         return sides + QStringLiteral("\nKeine Unterschiede.");
     using Kind = diff::RowDifference::Kind;
@@ -49,7 +49,8 @@ DifferencesTab::DifferencesTab(QWidget* parent) : QWidget(parent) {
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_view = new ReportListView(m_differences.list(), this);
     m_view->setObjectName(QStringLiteral("ListViewUnterschiede"));
-    m_view->setToolTip(QStringLiteral("Doppelklick zeigt den Eintrag in der geladenen Arbeitsmappe"));
+    m_view->setToolTip(
+        QStringLiteral("Doppelklick zeigt den Eintrag in der geladenen Arbeitsmappe"));
     auto* filter = new ListFilterBar(*m_view, this);
     filter->field()->setObjectName(QStringLiteral("ListViewUnterschiedeFilter"));
     filter->count()->setObjectName(QStringLiteral("ListViewUnterschiedeZeilen"));

@@ -17,7 +17,7 @@ public:
     explicit DifferencesTab(QWidget* parent = nullptr);
 
     void showComparison(const diff::Differences& differences, const QString& oldFile,
-              const QString& newFile);
+                        const QString& newFile);
     void clear();
 
     DifferenceList& differences() { return m_differences; }

@@ -36,10 +36,10 @@ diff::Differences sample() {
                       {QStringLiteral("Name"), QStringLiteral("Typ")},
                       {QStringLiteral("Neu"), QStringLiteral("Range")},
                       {}});
-    d.counts.push_back({QStringLiteral("Daten"), QStringLiteral("Anzahl Shapes"),
-                        QStringLiteral("1"), QString()});
-    d.counts.push_back({QString(), QStringLiteral("Anzahl Namen im Workbook"),
-                        QStringLiteral("3"), QStringLiteral("4")});
+    d.counts.push_back(
+        {QStringLiteral("Daten"), QStringLiteral("Anzahl Shapes"), QStringLiteral("1"), QString()});
+    d.counts.push_back({QString(), QStringLiteral("Anzahl Namen im Workbook"), QStringLiteral("3"),
+                        QStringLiteral("4")});
     return d;
 }
 
@@ -113,26 +113,31 @@ private slots:
         QTest::newRow("changed formula")
             << "formulas" << QStringList{"Zwei", "$C$3"} << changed << 2 << ""
             << "[Alt.xls]Zwei!$C$3.Select";
-        QTest::newRow("removed name") << "names" << QStringList{"Block"} << int(Kind::Removed)
-                                      << 2 << ""
-                                      << "[Alt.xls]Zwei!$B$2.Select";
+        QTest::newRow("removed name")
+            << "names" << QStringList{"Block"} << int(Kind::Removed) << 2 << ""
+            << "[Alt.xls]Zwei!$B$2.Select";
         QTest::newRow("added formula")
             << "formulas" << QStringList{"Zwei", "$D$9"} << int(Kind::Added) << 2
-            << "„Zwei / $D$9“ gibt es nur in der neuen Arbeitsmappe." << "";
+            << "„Zwei / $D$9“ gibt es nur in der neuen Arbeitsmappe."
+            << "";
         QTest::newRow("count") << "" << QStringList{"Sheet Zwei"} << changed << 2
-                               << "Eine Zählung des Protokolls lässt sich nicht zeigen." << "";
+                               << "Eine Zählung des Protokolls lässt sich nicht zeigen."
+                               << "";
         QTest::newRow("list without locate")
             << "vba" << QStringList{"Modul1", "Start"} << changed << 2
-            << "Einträge der Liste „VBA-Makros“ lassen sich nicht zeigen." << "";
+            << "Einträge der Liste „VBA-Makros“ lassen sich nicht zeigen."
+            << "";
         QTest::newRow("workbook not shown")
             << "formulas" << QStringList{"Zwei", "$C$3"} << changed << 1
-            << "Zum Zeigen die Arbeitsmappe erst mit „Excel“ anzeigen." << "";
-        QTest::newRow("key not listed")
-            << "formulas" << QStringList{"Eins", "$C$3"} << changed << 2
-            << "„Eins / $C$3“ steht nicht in der Liste „Formeln“." << "";
+            << "Zum Zeigen die Arbeitsmappe erst mit „Excel“ anzeigen."
+            << "";
+        QTest::newRow("key not listed") << "formulas" << QStringList{"Eins", "$C$3"} << changed << 2
+                                        << "„Eins / $C$3“ steht nicht in der Liste „Formeln“."
+                                        << "";
         QTest::newRow("key of other columns")
             << "formulas" << QStringList{"Zwei", "$C$3", "=B2*3", ""} << changed << 2
-            << "„Zwei / $C$3 / =B2*3 / (leer)“ steht nicht in der Liste „Formeln“." << "";
+            << "„Zwei / $C$3 / =B2*3 / (leer)“ steht nicht in der Liste „Formeln“."
+            << "";
     }
 
     void locate() {

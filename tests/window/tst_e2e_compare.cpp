@@ -134,8 +134,8 @@ private slots:
     // workbook.
     void damagedPackageSaysWhy() {
         const QString said = compareWith(file("Kaputt.xlsx"));
-        const QString lead = QStringLiteral("Vergleich mit „%1“ nicht möglich: ")
-                                 .arg(file("Kaputt.xlsx"));
+        const QString lead =
+            QStringLiteral("Vergleich mit „%1“ nicht möglich: ").arg(file("Kaputt.xlsx"));
         QVERIFY2(said.startsWith(lead) && said.size() > lead.size() + 10, qPrintable(said));
         for (const char* english : {"Exception", "error", "failed", "IOException"})
             QVERIFY2(!said.contains(QLatin1String(english)), qPrintable(said));

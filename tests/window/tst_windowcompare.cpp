@@ -107,20 +107,22 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("error");
         QTest::newRow("equal") << QByteArray() << QByteArray() << 0 << QString();
-        QTest::newRow("changed formula") << QByteArray("=B2*3") << QByteArray("=B2*5") << 1
-                                         << QString();
+        QTest::newRow("changed formula")
+            << QByteArray("=B2*3") << QByteArray("=B2*5") << 1 << QString();
         QTest::newRow("no JSON") << QByteArray() << QByteArray("{") << 0
                                  << "„%1“ ist kein Inventar einer Arbeitsmappe: Das ist kein "
                                     "gültiges JSON (Fehler bei Zeichen 2).";
         QTest::newRow("two inventories")
-            << QByteArray() << QByteArray("[{\"file\": \"a\", \"protocol\": [], \"lists\": {}},"
-                                          " {\"file\": \"b\", \"protocol\": [], \"lists\": {}}]")
+            << QByteArray()
+            << QByteArray("[{\"file\": \"a\", \"protocol\": [], \"lists\": {}},"
+                          " {\"file\": \"b\", \"protocol\": [], \"lists\": {}}]")
             << 0
             << "„%1“ ist kein Inventar einer Arbeitsmappe: Sie enthält 2 Inventare; verglichen "
                "wird genau eines.";
         QTest::newRow("cut short")
-            << QByteArray() << QByteArray("{\"file\": \"a\", \"error\": \"Abbruch\", "
-                                          "\"protocol\": [], \"lists\": {}}")
+            << QByteArray()
+            << QByteArray("{\"file\": \"a\", \"error\": \"Abbruch\", "
+                          "\"protocol\": [], \"lists\": {}}")
             << 0
             << "„%1“ ist das Inventar einer Arbeitsmappe, die nicht vollständig gelesen wurde: "
                "Abbruch";
@@ -134,9 +136,9 @@ private slots:
         const QString json = m_dir.filePath("Inventar.json");
         QString failure;
         QVERIFY(m_form->commands().runMissingCellLists());
-        QVERIFY(writeJsonFile({m_alt, QString(), m_form->protocol().lines(),
-                               m_form->commands().lists()},
-                              json, {}, &failure));
+        QVERIFY(writeJsonFile(
+            {m_alt, QString(), m_form->protocol().lines(), m_form->commands().lists()}, json, {},
+            &failure));
         QFile file(json);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray text = file.readAll();
@@ -168,8 +170,9 @@ private slots:
         openShown();
         const QString broken = write("Kaputt.xls", "keine Arbeitsmappe");
         const QString message = compare(broken);
-        QVERIFY2(message.startsWith(QStringLiteral("Vergleich mit „%1“ nicht möglich: ").arg(broken)),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Vergleich mit „%1“ nicht möglich: ").arg(broken)),
+            qPrintable(message));
         QVERIFY(message.contains("keine lesbare Arbeitsmappe"));
         QVERIFY(m_form->protocol().lines().last().contains(" - Fehler: Vergleich mit"));
         QVERIFY(!ProgressIsRunning());

@@ -18,3 +18,10 @@ struct WorkbookOutcome {
 // first. The protocol and the lists of commands hold what was read; a failure says why in German.
 WorkbookOutcome inventoryOf(WorkbookCommands& commands, ProgressDisplay& progress,
                             const QString& path);
+
+// The same for a second workbook beside the one loaded from loadedPath, on the running engine
+// (never replaced: the loaded workbook would go with it). The engine's windows stay hidden
+// meanwhile; afterwards the loaded workbook is the active one again, shown as before and
+// otherwise untouched. commands must be others than the loaded workbook's.
+WorkbookOutcome inventoryBeside(WorkbookCommands& commands, ProgressDisplay& progress,
+                                const QString& path, const QString& loadedPath);

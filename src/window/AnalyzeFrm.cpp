@@ -2,6 +2,7 @@
 
 #include "AutomationError.h"
 #include "Common.h"
+#include "DifferencesTab.h"
 #include "ExcelHandler.h"
 #include "FormelnList.h"
 #include "HandlerGuard.h"
@@ -10,6 +11,7 @@
 #include "LampPictures.h"
 #include "ListDescriptions.h"
 #include "ListFilterBar.h"
+#include "LoadedComparison.h"
 #include "ParserForm.h"
 #include "ProtocolMemo.h"
 #include "RadioGroup.h"
@@ -182,6 +184,9 @@ void showParsed(TFrmParser* parser, const std::optional<QString>& formula) {
     parser->activateWindow();
 }
 
+// How long a hint of a double click stays in the status bar.
+constexpr int kHintMilliseconds = 10000;
+
 const QString kProgramTitle = QStringLiteral("Mappenlupe – Excel-Arbeitsmappen analysieren");
 const QString kRecentKey = QStringLiteral("zuletztGeoeffnet");
 constexpr int kRecentCount = 8;
@@ -222,16 +227,30 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     PageControlMain->addTab(buildTabAllg(), QStringLiteral("Allg."));
     for (const ListDescription& list : listDescriptions())
         buildListTab(list);
+    // Shown once there are differences to show.
+    m_differencesTab = new DifferencesTab;
+    PageControlMain->setTabVisible(
+        PageControlMain->addTab(m_differencesTab, QStringLiteral("Unterschiede")), false);
 
+    // All formats the engine opens first, then each one.
+    const QStringList workbookFilters = {
+        QStringLiteral("Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)"),
+        QStringLiteral("Excel Dokumente (*.xls)"), QStringLiteral("Excel-Arbeitsmappen (*.xlsx)"),
+        QStringLiteral("Excel-Arbeitsmappen mit Makros (*.xlsm)"),
+        QStringLiteral("OpenDocument-Tabellen (*.ods)")};
     OpenDialogExcelDok = new QFileDialog(this);
     OpenDialogExcelDok->setObjectName(QStringLiteral("OpenDialogExcelDok"));
-    // All formats the engine opens first, then each one.
-    OpenDialogExcelDok->setNameFilters(
-        {QStringLiteral("Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)"),
-         QStringLiteral("Excel Dokumente (*.xls)"), QStringLiteral("Excel-Arbeitsmappen (*.xlsx)"),
-         QStringLiteral("Excel-Arbeitsmappen mit Makros (*.xlsm)"),
-         QStringLiteral("OpenDocument-Tabellen (*.ods)")});
+    OpenDialogExcelDok->setNameFilters(workbookFilters);
     OpenDialogExcelDok->setFileMode(QFileDialog::ExistingFile);
+    // The other side of a comparison may also be an inventory the program wrote.
+    OpenDialogVergleich = new QFileDialog(this);
+    OpenDialogVergleich->setObjectName(QStringLiteral("OpenDialogVergleich"));
+    OpenDialogVergleich->setWindowTitle(QStringLiteral("Vergleichen mit"));
+    OpenDialogVergleich->setNameFilters(
+        QStringList{
+            QStringLiteral("Arbeitsmappen und Inventare (*.xls *.xlsx *.xlsm *.ods *.json)")} +
+        workbookFilters + QStringList{QStringLiteral("Inventare (*.json)")});
+    OpenDialogVergleich->setFileMode(QFileDialog::ExistingFile);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -268,6 +287,12 @@ void TAnalyzeForm::buildMenu() {
     menuClose = menuDatei->addAction(QStringLiteral("Schliessen"));
     menuClose->setObjectName(QStringLiteral("menuClose"));
     menuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    menuCompare = menuDatei->addAction(QStringLiteral("Vergleichen mit…"));
+    menuCompare->setObjectName(QStringLiteral("menuCompare"));
+    menuCompare->setToolTip(QStringLiteral(
+        "Die geladene Arbeitsmappe (alt) mit einer anderen Arbeitsmappe oder einem Inventar (neu) "
+        "vergleichen"));
+    menuCompare->setEnabled(false);
     menuDatei->addSeparator();
     menuExportJson = menuDatei->addAction(QStringLiteral("Exportieren als JSON-Datei…"));
     menuExportJson->setObjectName(QStringLiteral("menuExportJson"));
@@ -448,6 +473,15 @@ void TAnalyzeForm::connectSignals() {
     connect(menuExportCsvForExcel, &QAction::triggered, this,
             command(&TAnalyzeForm::menuExportCsvForExcelClick));
     connect(menuExportXlsx, &QAction::triggered, this, command(&TAnalyzeForm::menuExportXlsxClick));
+    connect(menuCompare, &QAction::triggered, this, command(&TAnalyzeForm::menuCompareClick));
+    const auto locate = handler(&TAnalyzeForm::locateDifferenceRow);
+    connect(m_differencesTab->view(), &QAbstractItemView::doubleClicked, this, locate);
+    connect(m_differencesTab->view(), &ReportListView::rowEntered, this, locate);
+    // The differences belong to the workbook they were found for.
+    connect(&protocol(), &Protocol::cleared, this, [this] {
+        m_differencesTab->clear();
+        PageControlMain->setTabVisible(PageControlMain->indexOf(m_differencesTab), false);
+    });
     connect(menuEnde, &QAction::triggered, this, handler(&TAnalyzeForm::menuEndeClick));
     connect(menuAbout, &QAction::triggered, this, handler(&TAnalyzeForm::showAbout));
     connect(btnShow, &QToolButton::clicked, this, command(&TAnalyzeForm::btnShowClick));
@@ -678,6 +712,50 @@ void TAnalyzeForm::exportLists(ExportFormat format) {
     });
 }
 
+// Enabled only while a workbook is loaded.
+void TAnalyzeForm::menuCompareClick() {
+    const QString loaded = txfFullFileName->text();
+    OpenDialogVergleich->setDirectory(QFileInfo(loaded).absolutePath());
+    if (OpenDialogVergleich->exec() != QDialog::Accepted ||
+        OpenDialogVergleich->selectedFiles().isEmpty())
+        return;
+    const QString other = OpenDialogVergleich->selectedFiles().first();
+    // The old side is the whole inventory, also the lists a button fills.
+    if (!m_commands.runMissingCellLists())
+        return;
+    fitColumns();
+    clearHighlight();
+    const Comparison comparison = compareWithLoaded(
+        Inventory{loaded, QString(), protocol().lines(), m_commands.lists()}, other, *this);
+    if (!comparison.error.isEmpty()) {
+        QString reason = comparison.error;
+        if (comparison.engineLost) {
+            setWorkbookState(enNotLoaded);
+            reason += QStringLiteral(" Die geladene Arbeitsmappe ist nicht mehr geöffnet; bitte "
+                                     "erneut öffnen.");
+        }
+        const QString text = QStringLiteral("Vergleich mit „%1“ nicht möglich: %2")
+                                 .arg(QDir::toNativeSeparators(other), reason);
+        protFehler(text);
+        showError(text);
+        return;
+    }
+    m_differencesTab->showComparison(comparison.differences, loaded, other);
+    const int tab = PageControlMain->indexOf(m_differencesTab);
+    PageControlMain->setTabVisible(tab, true);
+    selectTab(tab);
+}
+
+void TAnalyzeForm::locateDifferenceRow() {
+    const int row = m_differencesTab->view()->selectedRow();
+    if (row < 0)
+        return;
+    const std::optional<QString> hint = locateDifference(
+        m_commands, m_commands.lists(), m_differencesTab->differences().target(row));
+    if (hint)
+        statusBar()->showMessage(*hint, kHintMilliseconds);
+}
+
 void TAnalyzeForm::btnShowClick() {
     m_commands.btnShowClick();
 }
@@ -704,6 +782,7 @@ TWorkbookState TAnalyzeForm::workbookState() const {
 void TAnalyzeForm::setWorkbookState(TWorkbookState state) {
     SetWorkbookState(btnShow, state);
     m_workbookState = state;
+    menuCompare->setEnabled(state != enNotLoaded);
     setWindowTitle(state == enNotLoaded ? kProgramTitle
                                         : txfFileName->text() + QStringLiteral(" – Mappenlupe"));
 }

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class DifferencesTab;
 class HighlightOverlay;
 class ReportListView;
 class ScreenHighlight;
@@ -26,7 +27,8 @@ class TFrmParser;
 struct ListDescription;
 
 // The main window: the status button and file name strip, the protocol and the seven report
-// lists on eight tabs, and every command of the program. The commands themselves run in
+// lists on eight tabs, the differences of a comparison on a ninth, and every command of the
+// program. The commands themselves run in
 // WorkbookCommands; the window is their front end.
 class TAnalyzeForm : public QMainWindow, private CommandHost {
     Q_OBJECT
@@ -104,6 +106,11 @@ private:
     void menuExportCsvForExcelClick();
     void menuExportXlsxClick();
     void exportLists(ExportFormat format);
+    // "Vergleichen mit…": the loaded workbook (old) against a workbook or inventory JSON file the
+    // user picks (new); the differences on their tab, or why not in an error box and the protocol.
+    void menuCompareClick();
+    // A double click or Enter on a difference: located in the loaded workbook, or a hint why not.
+    void locateDifferenceRow();
     void openStartFile();
     // Closes whatever is loaded and opens the file; asks for one when path is empty.
     void openWorkbook(const QString& path);
@@ -132,6 +139,7 @@ private:
     QAction* menuExportCsv;
     QAction* menuExportCsvForExcel;
     QAction* menuExportXlsx;
+    QAction* menuCompare;
     QAction* menuEnde;
     QMenu* menuRecent;
     QAction* menuAbout;
@@ -150,6 +158,8 @@ private:
     QPlainTextEdit* txaProt;
 
     QFileDialog* OpenDialogExcelDok;
+    QFileDialog* OpenDialogVergleich;
+    DifferencesTab* m_differencesTab;
     QTimer* Timer;
     HighlightOverlay* m_overlay;
     std::unique_ptr<ScreenHighlight> m_highlight;

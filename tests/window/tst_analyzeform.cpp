@@ -95,7 +95,8 @@ private slots:
         QFETCH(QString, page);
         TAnalyzeForm form;
         auto* tabs = child<QTabWidget>(form, "PageControlMain");
-        QCOMPARE(tabs->count(), 8);
+        // The ninth, the differences, shows after a comparison.
+        QCOMPARE(tabs->count(), 9);
         QCOMPARE(tabs->tabText(index), caption);
         QCOMPARE(tabs->widget(index)->objectName(), page);
         form.selectTab(index);
@@ -303,7 +304,7 @@ private slots:
         for (const QAction* a : top[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(entries,
-                 QStringList({"&Öffnen", "&Zuletzt geöffnet", "Schliessen", "-",
+                 QStringList({"&Öffnen", "&Zuletzt geöffnet", "Schliessen", "Vergleichen mit…", "-",
                               "Exportieren als JSON-Datei…", "Exportieren als CSV-Dateien…",
                               "Exportieren als CSV-Dateien für Excel…",
                               "Exportieren als Excel-Arbeitsmappe…", "-", "Ende"}));

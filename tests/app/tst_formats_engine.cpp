@@ -1,7 +1,8 @@
 // One workbook, described once and saved by LibreOffice as .xls, .xlsx, .xlsm and .ods, gives the
 // same lists in every format but for the differences the formats themselves make (listed below,
-// and why); "diff" finds exactly the three changes of a changed copy; a damaged package gets a
-// German message and no crash. The program itself runs, on its own engine.
+// and why); cells beyond Excel 97's grid are listed where the format holds them; "diff" finds
+// exactly the three changes of a changed copy; a damaged package gets a German message and no
+// crash. The program itself runs, on its own engine.
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -199,9 +200,9 @@ private slots:
             "Ecke|$XFD$1048576|=Zeilen!AA70000+Spalten!IW5|",
         };
         const QStringList validations = {
-            "Zeilen|$AA$70000|xlValidateWholeNumber|1 - 9|",
-            "Spalten|$IW$5|xlValidateDecimal|0 - 5|",
-            "Ecke|$XFD$1048576|xlValidateTextLength|1 - 3|",
+            "Zeilen|$AA$70000|ValidateWholeNumber|1 - 9|General",
+            "Spalten|$IW$5|ValidateDecimal|0 - 5|General",
+            "Ecke|$XFD$1048576|ValidateTextLength|1 - 3|General",
         };
         QTest::newRow("xlsx") << "Weit.xlsx" << formulas << validations
                               << QStringList{"Spalte|Range|1048576|Daten|$A$1:$A$1048576"};

@@ -239,8 +239,7 @@ private slots:
                            "Operand:Range:1:1048576", "Function:Stop:"};
         QTest::newRow("beyond the grid: a name")
             << "=XFE1-A1048577"
-            << QStringList{"Operand:Range:XFE1", "OperatorInfix:Math:-",
-                           "Operand:Range:A1048577"};
+            << QStringList{"Operand:Range:XFE1", "OperatorInfix:Math:-", "Operand:Range:A1048577"};
         QTest::newRow("exponent-like column stays a reference")
             << "=AE1+1E+3"
             << QStringList{"Operand:Range:AE1", "OperatorInfix:Math:+", "Operand:Number:1E+3"};

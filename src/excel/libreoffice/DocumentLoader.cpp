@@ -152,10 +152,9 @@ std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbook
             QStringLiteral("LibreOffice konnte die Arbeitsmappe \"%1\" nicht öffnen.")
                 .arg(fileName));
     }
-    auto document =
-        std::make_shared<Document>(session.shared_from_this(), model, fileName,
-                                   std::move(copy.folder), std::move(file->facts),
-                                   gridOf(file->format, model));
+    auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
+                                               std::move(copy.folder), std::move(file->facts),
+                                               gridOf(file->format, model));
     document->setSourcePath(canonical);
     session.countWorkbookOpened();
     workbooks.add(document);
@@ -170,10 +169,10 @@ std::shared_ptr<Document> addWorkbook(Session& session, OpenWorkbooks& workbooks
         throw excel::AutomationError(
             QStringLiteral("LibreOffice konnte keine neue Arbeitsmappe anlegen."));
     // A new workbook has the grid of an .xls, as in the Excel whose object model is served.
-    auto document = std::make_shared<Document>(
-        session.shared_from_this(), model,
-        QStringLiteral("Mappe%1").arg(workbooks.nextBlankNumber()), nullptr, std::nullopt,
-        excel::kXlsGrid);
+    auto document =
+        std::make_shared<Document>(session.shared_from_this(), model,
+                                   QStringLiteral("Mappe%1").arg(workbooks.nextBlankNumber()),
+                                   nullptr, std::nullopt, excel::kXlsGrid);
     session.countWorkbookOpened();
     workbooks.add(document);
     showIfVisible(workbooks, *document);

@@ -149,8 +149,8 @@ excel::Variant NameObject::refersToRange(excel::Args&) {
         Reference<css::sheet::XCellRangeAddressable>(cells, UNO_QUERY_THROW)->getRangeAddress();
     // LibreOffice stretches a whole column of an .xls to its own last row.
     return rangeObject(m_document, a.Sheet,
-                       m_document->grid().clipped(excel::CellArea{
-                           a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1}));
+                       m_document->grid().clipped(excel::CellArea{a.StartRow + 1, a.StartColumn + 1,
+                                                                  a.EndRow + 1, a.EndColumn + 1}));
 }
 
 excel::Variant NameObject::value(excel::Args&) {

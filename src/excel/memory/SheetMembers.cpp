@@ -231,8 +231,8 @@ Variant cornerCell(Ctx& ctx, bool bottomRight) {
     Node& sheet = *shape.parent;
     if (!hasCells(sheet.kind))
         raise();
-    const auto given = excel::parseA1(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"),
-                                      gridOf(sheet));
+    const auto given =
+        excel::parseA1(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"), gridOf(sheet));
     const double x = shape.number("left") + (bottomRight ? shape.number("width") : 0.0);
     const double y = shape.number("top") + (bottomRight ? shape.number("height") : 0.0);
     for (const NodePtr& candidate : workbookOf(&sheet)->lists.value(QStringLiteral("sheets"))) {

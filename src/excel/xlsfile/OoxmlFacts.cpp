@@ -144,8 +144,7 @@ bool cellReference(QStringView text, int& row, int& column) {
     const qsizetype digits = i;
     while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digits < 7)
         row = row * 10 + (text[i++].unicode() - '0');
-    return i == text.size() && digits > 0 && i > digits &&
-           excel::kWideGrid.contains(row, column);
+    return i == text.size() && digits > 0 && i > digits && excel::kWideGrid.contains(row, column);
 }
 
 // Excel's XlMacroType from the name's flags, as the .xls reader gives it from fFunc, fOB, fProc.

@@ -385,9 +385,9 @@ private slots:
         QTest::addColumn<QString>("xls");
         QTest::addColumn<QString>("xlsx");
         for (const GridClause& clause : kGrid)
-            QTest::newRow(clause.path) << QString::fromUtf8(clause.path)
-                                       << QString::fromUtf8(clause.xls)
-                                       << QString::fromUtf8(clause.xlsx);
+            QTest::newRow(clause.path)
+                << QString::fromUtf8(clause.path) << QString::fromUtf8(clause.xls)
+                << QString::fromUtf8(clause.xlsx);
     }
     void gridFollowsTheFormat() {
         QFETCH(QString, path);

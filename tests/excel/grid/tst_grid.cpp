@@ -46,8 +46,8 @@ private slots:
         QTest::addColumn<bool>("readsBack");
         QTest::newRow("cell") << kXlsGrid << CellArea{2, 2, 2, 2} << "$B$2" << true;
         QTest::newRow("block") << kXlsGrid << CellArea{2, 2, 5, 4} << "$B$2:$D$5" << true;
-        QTest::newRow("last cell") << kXlsGrid << CellArea{65536, 256, 65536, 256} << "$IV$65536"
-                                   << true;
+        QTest::newRow("last cell")
+            << kXlsGrid << CellArea{65536, 256, 65536, 256} << "$IV$65536" << true;
         QTest::newRow("row 1 to 65535 stays a block")
             << kXlsGrid << CellArea{1, 1, 65535, 1} << "$A$1:$A$65535" << true;
         QTest::newRow("whole sheet") << kXlsGrid << kXlsGrid.wholeSheet() << "$1:$65536" << false;
@@ -59,12 +59,12 @@ private slots:
             << kWideGrid << kXlsGrid.wholeSheet() << "$A$1:$IV$65536" << true;
         QTest::newRow("wide: beyond IV65536")
             << kWideGrid << CellArea{5, 27, 70000, 257} << "$AA$5:$IW$70000" << true;
-        QTest::newRow("wide: whole sheet") << kWideGrid << kWideGrid.wholeSheet() << "$1:$1048576"
-                                           << false;
-        QTest::newRow("wide: whole rows") << kWideGrid << CellArea{2, 1, 3, 16384} << "$2:$3"
-                                          << false;
-        QTest::newRow("wide: whole column") << kWideGrid << CellArea{1, 1, 1048576, 1} << "$A:$A"
-                                            << false;
+        QTest::newRow("wide: whole sheet")
+            << kWideGrid << kWideGrid.wholeSheet() << "$1:$1048576" << false;
+        QTest::newRow("wide: whole rows")
+            << kWideGrid << CellArea{2, 1, 3, 16384} << "$2:$3" << false;
+        QTest::newRow("wide: whole column")
+            << kWideGrid << CellArea{1, 1, 1048576, 1} << "$A:$A" << false;
     }
     void address() {
         QFETCH(Grid, grid);

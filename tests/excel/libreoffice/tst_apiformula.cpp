@@ -30,8 +30,9 @@ void TestApiFormula::converted_data() {
                                     << "=Daten!$B$1+A1";
     QTest::newRow("relative sheet") << excel::kXlsGrid << "=Daten.A1"
                                     << "=Daten!A1";
-    QTest::newRow("range on a sheet") << excel::kXlsGrid << "=VLOOKUP(MOD(A1;5);$Daten.$A$1:$B$3;2;0)"
-                                      << "=VLOOKUP(MOD(A1,5),Daten!$A$1:$B$3,2,0)";
+    QTest::newRow("range on a sheet")
+        << excel::kXlsGrid << "=VLOOKUP(MOD(A1;5);$Daten.$A$1:$B$3;2;0)"
+        << "=VLOOKUP(MOD(A1,5),Daten!$A$1:$B$3,2,0)";
     QTest::newRow("quoted sheet") << excel::kXlsGrid << "=$'Meine Daten'.A1*2"
                                   << "='Meine Daten'!A1*2";
     QTest::newRow("umlaut sheet") << excel::kXlsGrid << "=$Übersicht.B2"
@@ -42,8 +43,9 @@ void TestApiFormula::converted_data() {
                                            << "=-A1^2&\"x\"<>0.5%*1.5E+020/.5";
     QTest::newRow("last cell of the grid") << excel::kXlsGrid << "=IV65535"
                                            << "=IV65535";
-    QTest::newRow("nested functions") << excel::kXlsGrid << "=ROUND(SUMPRODUCT(A1:A3;B1:B3)/COUNT(A1:A3);2)"
-                                      << "=ROUND(SUMPRODUCT(A1:A3,B1:B3)/COUNT(A1:A3),2)";
+    QTest::newRow("nested functions")
+        << excel::kXlsGrid << "=ROUND(SUMPRODUCT(A1:A3;B1:B3)/COUNT(A1:A3);2)"
+        << "=ROUND(SUMPRODUCT(A1:A3,B1:B3)/COUNT(A1:A3),2)";
     // An .xlsx or .ods: three letters up to XFD, rows up to the last but one.
     QTest::newRow("wide: after IV") << excel::kWideGrid << "=IW1"
                                     << "=IW1";

@@ -1,7 +1,8 @@
 // One workbook, described once and saved by LibreOffice as .xls, .xlsx, .xlsm and .ods, gives the
 // same lists in every format but for the differences the formats themselves make (listed below,
-// and why); "diff" finds exactly the three changes of a changed copy; a damaged package gets a
-// German message and no crash. The program itself runs, on its own engine.
+// and why); cells beyond Excel 97's grid are listed where the format holds them; "diff" finds
+// exactly the three changes of a changed copy; a damaged package gets a German message and no
+// crash. The program itself runs, on its own engine.
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -9,9 +10,25 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
-#include <zip.h>
 
 namespace {
+
+// Formulas and validations beyond Excel 97's grid (IV65536), each far cell on a sheet of its own
+// so that every used range is one cell; a name over a whole column of the wide grid.
+QByteArray wideSpec() {
+    return R"json(
+   {"file": "Weit.xls", "alsoAs": ["xlsx", "ods"],
+    "sheets": [
+      {"name": "Daten", "cells": {"A1": 1, "A2": "=A1*2"}},
+      {"name": "Zeilen", "cells": {"AA70000": "=$Daten.A1+1"},
+       "validations": [{"range": "AA70000", "type": "whole", "formula1": "1", "formula2": "9"}]},
+      {"name": "Spalten", "cells": {"IW5": "=2+2"},
+       "validations": [{"range": "IW5", "type": "decimal", "formula1": "0", "formula2": "5"}]},
+      {"name": "Ecke", "cells": {"XFD1048576": "=$Zeilen.AA70000+$Spalten.IW5"},
+       "validations": [{"range": "XFD1048576", "type": "textLength", "formula1": "1",
+                        "formula2": "3"}]}],
+    "names": [{"name": "Spalte", "content": "$Daten.$A$1:$A$1048576"}]})json";
+}
 
 // The workbook and a copy with one formula, one name and one procedure changed.
 QByteArray spec() {
@@ -44,29 +61,19 @@ QByteArray spec() {
         .replace("%FORMULA%", "=SUM(A1:A2)")
         .replace("%NAME%", "$Parameter.$B$2")
         .replace("%MORE%", R"(Sub Neu()\nEnd Sub\n)");
-    return "{\"workbooks\": [" + original + "," + changed + "]}";
+    return "{\"workbooks\": [" + original + "," + changed + "," + wideSpec() + "]}";
 }
 
-// Copies the package with text put before "</sheetData>" of its first sheet.
-bool withCells(const QString& from, const QString& to, const QByteArray& rows) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    int error = 0;
-    zip_t* zip = zip_open(to.toLocal8Bit().constData(), 0, &error);
-    if (!zip)
-        return false;
-    const char* part = "xl/worksheets/sheet1.xml";
-    zip_stat_t stat;
-    zip_file_t* file = zip_stat(zip, part, 0, &stat) == 0 ? zip_fopen(zip, part, 0) : nullptr;
-    QByteArray xml(file ? qsizetype(stat.size) : 0, '\0');
-    const bool read = file && zip_fread(file, xml.data(), stat.size) == zip_int64_t(stat.size);
-    if (file)
-        zip_fclose(file);
-    xml.replace("</sheetData>", rows + "</sheetData>");
-    zip_source_t* source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
-    const bool replaced = read && zip_file_add(zip, part, source, ZIP_FL_OVERWRITE) >= 0;
-    return zip_close(zip) == 0 && replaced;
+// The rows of one list of an inventory, their cells joined by "|".
+QStringList listRows(const QJsonObject& inventory, const char* list) {
+    QStringList rows;
+    for (const QJsonValue& row : inventory["lists"][QLatin1String(list)]["rows"].toArray()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 struct Run {
@@ -179,19 +186,42 @@ private slots:
         QCOMPARE(mappenlupe({"diff", book("Formate.xls"), book("Formate.xls")}).status, 0);
     }
 
-    // Cells beyond Excel 97's grid: the inventory runs, lists what lies within and says the used
-    // range as far as the grid reaches.
-    void cellsBeyondTheGrid() {
-        // Rows only: a used range reaching column XFD as well makes the walk cover all of
-        // A1:IV65536, which takes minutes.
-        QVERIFY(withCells(book("Formate.xlsx"), book("Gross.xlsx"),
-                          R"(<row r="70000"><c r="A70000"><f>1+1</f><v>2</v></c></row>)"
-                          R"(<row r="1048576"><c r="A1048576"><f>2+2</f><v>4</v></c></row>)"));
-        const Run run = mappenlupe({"inventory", book("Gross.xlsx")});
+    // Cells beyond IV65536 are listed where the format holds them (.xlsx and .ods reach
+    // XFD1048576); an .xls cannot hold them, and its lists stay as they were.
+    void cellsBeyondTheXlsGrid_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("formulas");
+        QTest::addColumn<QStringList>("validations");
+        QTest::addColumn<QStringList>("names");
+        const QStringList formulas = {
+            "Daten|$A$2|=A1*2|",
+            "Zeilen|$AA$70000|=Daten!A1+1|",
+            "Spalten|$IW$5|=2+2|",
+            "Ecke|$XFD$1048576|=Zeilen!AA70000+Spalten!IW5|",
+        };
+        const QStringList validations = {
+            "Zeilen|$AA$70000|ValidateWholeNumber|1 - 9|General",
+            "Spalten|$IW$5|ValidateDecimal|0 - 5|General",
+            "Ecke|$XFD$1048576|ValidateTextLength|1 - 3|General",
+        };
+        QTest::newRow("xlsx") << "Weit.xlsx" << formulas << validations
+                              << QStringList{"Spalte|Range|1048576|Daten|$A$1:$A$1048576"};
+        QTest::newRow("ods") << "Weit.ods" << formulas << validations
+                             << QStringList{"Spalte|Range|1048576|Daten|$A$1:$A$1048576"};
+        QTest::newRow("xls") << "Weit.xls" << QStringList{"Daten|$A$2|=A1*2|"} << QStringList{}
+                             << QStringList{"Spalte|Range|65536|Daten|$A$1:$A$65536"};
+    }
+    void cellsBeyondTheXlsGrid() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, formulas);
+        QFETCH(QStringList, validations);
+        QFETCH(QStringList, names);
+        const Run run = mappenlupe({"inventory", book(file)});
         QCOMPARE(run.status, 0);
         const QJsonObject inventory = QJsonDocument::fromJson(run.out).object();
-        QCOMPARE(inventory["lists"]["formulas"]["rows"].toArray().size(), 3);
-        QVERIFY(inventory["protocol"].toArray().contains("  Letzte verwendete Zeile: 65536"));
+        QCOMPARE(listRows(inventory, "formulas"), formulas);
+        QCOMPARE(listRows(inventory, "validations"), validations);
+        QCOMPARE(listRows(inventory, "names"), names);
     }
 
     // A package cut short: a German message, exit 1 for inventory and 2 for diff, no crash.

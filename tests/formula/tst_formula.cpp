@@ -218,6 +218,31 @@ private slots:
                            "Argument::,",
                            "Operand:Text:none",
                            "Function:Stop:"};
+
+        // References of the wide grid (.xlsx, .ods) are single range operands like any other,
+        // up to XFD1048576. The tokenizer knows no grid: XFE1 (a name to Excel) is an operand of
+        // subtype Range too, as every name is; the grid's limits are the A1 reader's.
+        QTest::newRow("wide: three-letter column")
+            << "=AAA1+XFD1"
+            << QStringList{"Operand:Range:AAA1", "OperatorInfix:Math:+", "Operand:Range:XFD1"};
+        QTest::newRow("wide: last cell")
+            << "=SUM(AA70000:$XFD$1048576)"
+            << QStringList{"Function:Start:SUM", "Operand:Range:AA70000:$XFD$1048576",
+                           "Function:Stop:"};
+        QTest::newRow("wide: on another sheet")
+            << "='Weite Daten'!IW5*Ecke!XFD1048576"
+            << QStringList{"Operand:Range:Weite Daten!IW5", "OperatorInfix:Math:*",
+                           "Operand:Range:Ecke!XFD1048576"};
+        QTest::newRow("wide: whole columns and rows")
+            << "=SUM(A:XFD,1:1048576)"
+            << QStringList{"Function:Start:SUM", "Operand:Range:A:XFD", "Argument::,",
+                           "Operand:Range:1:1048576", "Function:Stop:"};
+        QTest::newRow("beyond the grid: a name")
+            << "=XFE1-A1048577"
+            << QStringList{"Operand:Range:XFE1", "OperatorInfix:Math:-", "Operand:Range:A1048577"};
+        QTest::newRow("exponent-like column stays a reference")
+            << "=AE1+1E+3"
+            << QStringList{"Operand:Range:AE1", "OperatorInfix:Math:+", "Operand:Number:1E+3"};
     }
     void tokens() {
         QFETCH(QString, formula);

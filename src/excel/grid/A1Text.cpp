@@ -10,7 +10,7 @@ namespace {
 
 // Reads one cell ("$B$2" or "B2") from the front of text. Letters and digits are ASCII only;
 // leading zeros in the row are read as Excel reads them ("A01" is A1).
-std::optional<std::pair<int, int>> takeCell(QStringView& text) {
+std::optional<std::pair<int, int>> takeCell(QStringView& text, const Grid& grid) {
     qsizetype i = 0;
     const auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : u'\0'; };
     if (at(i) == u'$')
@@ -19,7 +19,7 @@ std::optional<std::pair<int, int>> takeCell(QStringView& text) {
     const qsizetype lettersStart = i;
     for (char16_t c = upperAscii(at(i)); c >= u'A' && c <= u'Z'; c = upperAscii(at(++i))) {
         column = column * 26 + (c - u'A' + 1);
-        if (column > kMaxColumns)
+        if (column > grid.columns)
             return std::nullopt;
     }
     if (i == lettersStart)
@@ -30,7 +30,7 @@ std::optional<std::pair<int, int>> takeCell(QStringView& text) {
     const qsizetype digitsStart = i;
     for (char16_t c = at(i); c >= u'0' && c <= u'9'; c = at(++i)) {
         row = row * 10 + (c - u'0');
-        if (row > kMaxRows)
+        if (row > grid.rows)
             return std::nullopt;
     }
     if (i == digitsStart || row < 1)
@@ -48,10 +48,10 @@ QString columnLetters(int column) {
     return letters;
 }
 
-QString absoluteAddress(const CellArea& area) {
-    if (area.firstColumn == 1 && area.lastColumn == kMaxColumns)
+QString absoluteAddress(const CellArea& area, const Grid& grid) {
+    if (area.firstColumn == 1 && area.lastColumn == grid.columns)
         return QStringLiteral("$%1:$%2").arg(area.firstRow).arg(area.lastRow);
-    if (area.firstRow == 1 && area.lastRow == kMaxRows)
+    if (area.firstRow == 1 && area.lastRow == grid.rows)
         return QStringLiteral("$%1:$%2").arg(columnLetters(area.firstColumn),
                                              columnLetters(area.lastColumn));
     const auto cell = [](int row, int column) {
@@ -63,15 +63,15 @@ QString absoluteAddress(const CellArea& area) {
            cell(area.lastRow, area.lastColumn);
 }
 
-std::optional<CellArea> parseA1(QStringView text) {
+std::optional<CellArea> parseA1(QStringView text, const Grid& grid) {
     text = text.trimmed();
-    const auto first = takeCell(text);
+    const auto first = takeCell(text, grid);
     if (!first)
         return std::nullopt;
     auto second = first;
     if (!text.isEmpty() && text.front() == QLatin1Char(':')) {
         text = text.sliced(1);
-        second = takeCell(text);
+        second = takeCell(text, grid);
         if (!second)
             return std::nullopt;
     }

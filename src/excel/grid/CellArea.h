@@ -2,15 +2,8 @@
 
 #include <algorithm>
 
-// The grid of an .xls sheet as Excel 97 to 2003 saved it, counted 1-based as Excel counts.
+// Cells and blocks of a sheet, counted 1-based as Excel counts, and the grid a sheet spans.
 namespace excel {
-
-constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
-
-constexpr bool isInGrid(int row, int column) {
-    return row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns;
-}
 
 // One cell.
 struct CellAddress {
@@ -41,13 +34,26 @@ constexpr CellArea spanning(const CellArea& a, const CellArea& b) {
                     std::max(a.lastRow, b.lastRow), std::max(a.lastColumn, b.lastColumn)};
 }
 
-constexpr CellArea kWholeSheet{1, 1, kMaxRows, kMaxColumns};
+// How far a sheet reaches. The workbook's file format decides it, as it does in Excel.
+struct Grid {
+    int rows = 0;
+    int columns = 0;
 
-// The part of the area within the grid; an area wholly beyond it shrinks to the grid's edge.
-// LibreOffice's sheets (and Excel 2007's) reach further, to XFD1048576.
-constexpr CellArea clippedToGrid(const CellArea& a) {
-    return CellArea{std::min(a.firstRow, kMaxRows), std::min(a.firstColumn, kMaxColumns),
-                    std::min(a.lastRow, kMaxRows), std::min(a.lastColumn, kMaxColumns)};
-}
+    constexpr bool contains(int row, int column) const {
+        return row >= 1 && row <= rows && column >= 1 && column <= columns;
+    }
+    constexpr CellArea wholeSheet() const { return CellArea{1, 1, rows, columns}; }
+    // The part of the area within the grid; an area wholly beyond it shrinks to the grid's edge.
+    constexpr CellArea clipped(const CellArea& a) const {
+        return CellArea{std::min(a.firstRow, rows), std::min(a.firstColumn, columns),
+                        std::min(a.lastRow, rows), std::min(a.lastColumn, columns)};
+    }
+    bool operator==(const Grid&) const = default;
+};
+
+// Excel 97 to 2003 (.xls): IV65536.
+constexpr Grid kXlsGrid{65536, 256};
+// Excel 2007 and later (.xlsx, .xlsm, .xlsb): XFD1048576. LibreOffice 7.4's sheets reach as far.
+constexpr Grid kWideGrid{1048576, 16384};
 
 } // namespace excel

@@ -15,7 +15,8 @@ struct SheetBlock {
 
 // The block of a name's content when it is nothing but one absolute reference on one sheet
 // ("$Daten.$A$1", "$'Mein Blatt'.$B$2:$D$5"); nothing for anything else (relative parts, whole
-// rows or columns, several sheets, formulas), which the engine itself must resolve.
-std::optional<SheetBlock> absoluteReference(const QString& content);
+// rows or columns, several sheets, formulas, cells beyond the grid), which the engine itself
+// must resolve.
+std::optional<SheetBlock> absoluteReference(const QString& content, const excel::Grid& grid);
 
 } // namespace lo

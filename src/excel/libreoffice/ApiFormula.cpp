@@ -1,7 +1,5 @@
 #include "ApiFormula.h"
 
-#include "CellArea.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -57,7 +55,9 @@ bool isNameChar(QChar c) {
 // Reads formulas from left to right; fails at the first token it does not know.
 class Converter {
 public:
-    explicit Converter(QStringView formula) : m_in(formula) { m_out.reserve(formula.size()); }
+    Converter(QStringView formula, const excel::Grid& grid) : m_in(formula), m_grid(grid) {
+        m_out.reserve(formula.size());
+    }
 
     std::optional<QString> run() {
         if (m_in.size() < 2 || m_in[0] != QLatin1Char('='))
@@ -155,8 +155,8 @@ private:
         return true;
     }
 
-    // "A1", "$A$1", "A1:B2": Excel 97's grid only; whole columns and rows (row 65536) are left
-    // to LibreOffice, which prints them its own way.
+    // "A1", "$A$1", "A1:B2" within the grid; whole columns (down to its last row) are left to
+    // LibreOffice, which prints them its own way.
     bool cell(qsizetype& pos) const {
         qsizetype p = pos;
         if (at(p) == QLatin1Char('$'))
@@ -168,16 +168,16 @@ private:
             ++p;
             ++letters;
         }
-        if (letters == 0 || column > excel::kMaxColumns)
+        if (letters == 0 || column > m_grid.columns)
             return false;
         if (at(p) == QLatin1Char('$'))
             ++p;
         if (!isDigit(at(p)) || at(p) == QLatin1Char('0'))
             return false;
         int row = 0;
-        while (isDigit(at(p)) && row < excel::kMaxRows)
+        while (isDigit(at(p)) && row < m_grid.rows)
             row = row * 10 + (m_in[p++].unicode() - '0');
-        if (row >= excel::kMaxRows || isNameChar(at(p)) || at(p) == QLatin1Char('.') ||
+        if (row >= m_grid.rows || isNameChar(at(p)) || at(p) == QLatin1Char('.') ||
             at(p) == QLatin1Char('$') || at(p) == QLatin1Char('('))
             return false;
         pos = p;
@@ -287,14 +287,15 @@ private:
     }
 
     QStringView m_in;
+    const excel::Grid m_grid;
     qsizetype m_pos = 0;
     QString m_out;
 };
 
 } // namespace
 
-std::optional<QString> excelFormulaFromApi(QStringView formula) {
-    return Converter(formula).run();
+std::optional<QString> excelFormulaFromApi(QStringView formula, const excel::Grid& grid) {
+    return Converter(formula, grid).run();
 }
 
 } // namespace lo

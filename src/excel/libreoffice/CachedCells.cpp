@@ -41,23 +41,18 @@ std::vector<excel::CellArea> rowSlices(const excel::CellArea& block) {
     return slices;
 }
 
+// The most cells a cache holds: the whole of an .xls sheet. A larger used area (a stray cell far
+// out on a wide sheet) would cost gigabytes as one block.
+constexpr qint64 kMostCachedCells = qint64(excel::kXlsGrid.rows) * excel::kXlsGrid.columns;
+
 // A sheet's cells read in bulk: content, results and errors of the used area in a few calls, the
 // formats and validations of the whole sheet in one pass, Excel's formula texts on first demand.
 class CachedCells : public SheetCells {
 public:
-    CachedCells(CellSource& source, int sheet)
+    CachedCells(CellSource& source, int sheet, const excel::CellArea& used)
         : m_source(source), m_sheetIndex(sheet),
-          m_facts(source.facts(), source.sheetFact(source.sheetName(sheet))) {
-        m_sheet = source.sheet(sheet);
-        const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
-        const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
-        used->gotoStartOfUsedArea(false);
-        used->gotoEndOfUsedArea(true);
-        // Cells of an .xlsx or .ods beyond Excel 97's grid are not walked.
-        m_used = excel::clippedToGrid(
-            blockOf(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                        ->getRangeAddress()));
-    }
+          m_facts(source.facts(), source.sheetFact(source.sheetName(sheet))),
+          m_sheet(source.sheet(sheet)), m_used(used) {}
 
     excel::CellArea usedArea() override { return m_used; }
 
@@ -235,7 +230,7 @@ private:
                 const qsizetype i = indexOf(row, column);
                 if (!m_content[i].startsWith(QLatin1Char('=')))
                     continue;
-                if (auto excel = excelFormulaFromApi(m_content[i])) {
+                if (auto excel = excelFormulaFromApi(m_content[i], m_source.grid())) {
                     m_excelFormulas[i] = std::move(*excel);
                     continue;
                 }
@@ -270,8 +265,9 @@ private:
             return;
         if (!m_numberFormats)
             m_numberFormats.emplace(m_source.model(), m_source.session().context());
+        const excel::Grid grid = m_source.grid();
         const auto wholeSheet =
-            m_sheet->getCellRangeByPosition(0, 0, excel::kMaxColumns - 1, excel::kMaxRows - 1);
+            m_sheet->getCellRangeByPosition(0, 0, grid.columns - 1, grid.rows - 1);
         const Reference<css::container::XIndexAccess> ranges =
             Reference<css::sheet::XUniqueCellFormatRangesSupplier>(wholeSheet, UNO_QUERY_THROW)
                 ->getUniqueCellFormatRanges();
@@ -347,7 +343,20 @@ private:
 } // namespace
 
 std::unique_ptr<SheetCells> makeCachedCells(CellSource& source, int sheet) {
-    return std::make_unique<CachedCells>(source, sheet);
+    const excel::CellArea used = usedAreaOf(source, sheet);
+    if (qint64(used.rows()) * used.columns() > kMostCachedCells)
+        return makeDirectCells(source, sheet);
+    return std::make_unique<CachedCells>(source, sheet, used);
+}
+
+excel::CellArea usedAreaOf(CellSource& source, int sheet) {
+    const Reference<css::sheet::XSheetCellCursor> cursor = source.sheet(sheet)->createCursor();
+    const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+    used->gotoStartOfUsedArea(false);
+    used->gotoEndOfUsedArea(true);
+    // LibreOffice's sheets may reach further than the file format's (an .xls loaded into them).
+    return source.grid().clipped(blockOf(
+        Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress()));
 }
 
 } // namespace lo

@@ -21,6 +21,8 @@ public:
     virtual const Reference<css::frame::XModel>& model() const = 0;
     virtual Reference<css::sheet::XSpreadsheet> sheet(int index) const = 0; // 0-based
     virtual QString sheetName(int index) const = 0;
+    // How far the workbook's sheets reach, by its file format.
+    virtual excel::Grid grid() const = 0;
     virtual const xlsfile::XlsFacts* facts() const = 0;
     // The file's facts for the sheet of that name, or nullptr.
     virtual const xlsfile::SheetFact* sheetFact(const QString& name) const = 0;

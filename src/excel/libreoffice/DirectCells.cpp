@@ -5,9 +5,6 @@
 #include "LostFunctionNames.h"
 #include "Session.h"
 
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -26,16 +23,7 @@ public:
           m_sheet(source.sheet(sheet)),
           m_numberFormats(source.model(), source.session().context()) {}
 
-    excel::CellArea usedArea() override {
-        const Reference<css::sheet::XSheetCellCursor> cursor = m_sheet->createCursor();
-        const Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
-        used->gotoStartOfUsedArea(false);
-        used->gotoEndOfUsedArea(true);
-        const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                           ->getRangeAddress();
-        return excel::clippedToGrid(
-            excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1});
-    }
+    excel::CellArea usedArea() override { return usedAreaOf(m_source, m_sheetIndex); }
 
     QString formula(int row, int column) override {
         if (const auto* fact = m_facts.find(row, column); fact && !isCachedResult(*fact))

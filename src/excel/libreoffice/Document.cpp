@@ -48,9 +48,9 @@ private:
 
 Document::Document(const std::shared_ptr<Session>& session, Reference<css::frame::XModel> model,
                    QString name, std::unique_ptr<QTemporaryDir> copyFolder,
-                   std::optional<xlsfile::XlsFacts> facts)
+                   std::optional<xlsfile::XlsFacts> facts, excel::Grid grid)
     : m_session(session), m_model(std::move(model)), m_name(std::move(name)),
-      m_copyFolder(std::move(copyFolder)), m_facts(std::move(facts)) {
+      m_copyFolder(std::move(copyFolder)), m_facts(std::move(facts)), m_grid(grid) {
     Reference<css::util::XModifiable>(m_model, UNO_QUERY_THROW)->setModified(false);
     const Reference<css::util::XModifyListener> listener =
         new ModifyListener({m_modified, m_sheetsModified});

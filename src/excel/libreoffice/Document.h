@@ -32,7 +32,7 @@ class Document final : public CellSource {
 public:
     Document(const std::shared_ptr<Session>& session, Reference<css::frame::XModel> model,
              QString name, std::unique_ptr<QTemporaryDir> copyFolder,
-             std::optional<xlsfile::XlsFacts> facts);
+             std::optional<xlsfile::XlsFacts> facts, excel::Grid grid);
     ~Document();
 
     // Raises EngineLostError once the engine is gone.
@@ -54,6 +54,7 @@ public:
     Reference<css::container::XNameAccess> namedRanges(int sheet) const;
     // The sheet's protection, kept alike: reports unprotect a sheet once per item.
     Reference<css::util::XProtectable> protection(int sheet) const;
+    excel::Grid grid() const override { return m_grid; }
 
     const xlsfile::XlsFacts* facts() const override { return m_facts ? &*m_facts : nullptr; }
     // The file's facts for the sheet of that name, or nullptr (blank workbook, sheet not in file).
@@ -109,6 +110,7 @@ private:
     QString m_sourcePath;
     std::unique_ptr<QTemporaryDir> m_copyFolder;
     std::optional<xlsfile::XlsFacts> m_facts;
+    excel::Grid m_grid;
     std::map<QString, bool> m_veryHidden; // overrides of the file's state, by sheet name
     std::unique_ptr<FormulaText> m_formulaText;
     std::map<int, std::unique_ptr<SheetCells>> m_cells;

@@ -8,11 +8,14 @@
 #include "WorkbookFile.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionDisapprove.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -79,6 +82,29 @@ rtl::OUString filterName(xlsfile::WorkbookFormat format) {
     return "MS Excel 97";
 }
 
+// How far LibreOffice's own sheets reach (the same for every sheet of a document).
+excel::Grid engineGrid(const Reference<css::frame::XModel>& model) {
+    const Reference<css::container::XIndexAccess> sheets(
+        Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    const Reference<css::table::XColumnRowRange> sheet(sheets->getByIndex(0), UNO_QUERY_THROW);
+    return excel::Grid{sheet->getRows()->getCount(), sheet->getColumns()->getCount()};
+}
+
+// Excel's grid for the file's format; an .ods has LibreOffice's.
+excel::Grid gridOf(xlsfile::WorkbookFormat format, const Reference<css::frame::XModel>& model) {
+    switch (format) {
+    case xlsfile::WorkbookFormat::Xls:
+        return excel::kXlsGrid;
+    case xlsfile::WorkbookFormat::Ooxml:
+    case xlsfile::WorkbookFormat::Xlsb:
+        return excel::kWideGrid;
+    case xlsfile::WorkbookFormat::Ods:
+        break;
+    }
+    return engineGrid(model);
+}
+
 } // namespace
 
 std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbooks,
@@ -127,7 +153,8 @@ std::shared_ptr<Document> openWorkbook(Session& session, OpenWorkbooks& workbook
                 .arg(fileName));
     }
     auto document = std::make_shared<Document>(session.shared_from_this(), model, fileName,
-                                               std::move(copy.folder), std::move(file->facts));
+                                               std::move(copy.folder), std::move(file->facts),
+                                               gridOf(file->format, model));
     document->setSourcePath(canonical);
     session.countWorkbookOpened();
     workbooks.add(document);
@@ -141,9 +168,11 @@ std::shared_ptr<Document> addWorkbook(Session& session, OpenWorkbooks& workbooks
     if (!model.is())
         throw excel::AutomationError(
             QStringLiteral("LibreOffice konnte keine neue Arbeitsmappe anlegen."));
-    auto document = std::make_shared<Document>(
-        session.shared_from_this(), model,
-        QStringLiteral("Mappe%1").arg(workbooks.nextBlankNumber()), nullptr, std::nullopt);
+    // A new workbook has the grid of an .xls, as in the Excel whose object model is served.
+    auto document =
+        std::make_shared<Document>(session.shared_from_this(), model,
+                                   QStringLiteral("Mappe%1").arg(workbooks.nextBlankNumber()),
+                                   nullptr, std::nullopt, excel::kXlsGrid);
     session.countWorkbookOpened();
     workbooks.add(document);
     showIfVisible(workbooks, *document);

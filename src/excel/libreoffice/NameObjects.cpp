@@ -130,7 +130,7 @@ Session& NameObject::session() const {
 excel::Variant NameObject::refersToRange(excel::Args&) {
     const auto range = namedRange(*m_document, m_entry);
     // Most names are one absolute block: read from their text, without four more engine calls.
-    if (const auto plain = absoluteReference(toQString(range->getContent()))) {
+    if (const auto plain = absoluteReference(toQString(range->getContent()), m_document->grid())) {
         if (const int sheet = m_document->sheetIndex(plain->sheet); sheet >= 0)
             return rangeObject(m_document, sheet, plain->block);
     }
@@ -142,9 +142,10 @@ excel::Variant NameObject::refersToRange(excel::Args&) {
                 .arg(m_entry.excelName()));
     const auto a =
         Reference<css::sheet::XCellRangeAddressable>(cells, UNO_QUERY_THROW)->getRangeAddress();
-    return rangeObject(
-        m_document, a.Sheet,
-        excel::CellArea{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1});
+    // LibreOffice stretches a whole column of an .xls to its own last row.
+    return rangeObject(m_document, a.Sheet,
+                       m_document->grid().clipped(excel::CellArea{a.StartRow + 1, a.StartColumn + 1,
+                                                                  a.EndRow + 1, a.EndColumn + 1}));
 }
 
 excel::Variant NameObject::value(excel::Args&) {

@@ -11,6 +11,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <limits>
 
 namespace lo {
 
@@ -37,6 +38,10 @@ excel::Variant RangeObject::columns(excel::Args& args) {
     return object(std::move(columns));
 }
 
+excel::Variant RangeObject::address(excel::Args&) {
+    return excel::absoluteAddress(m_block, m_document->grid());
+}
+
 excel::Variant RangeObject::count(excel::Args&) {
     switch (m_counting) {
     case Counting::Rows:
@@ -46,7 +51,11 @@ excel::Variant RangeObject::count(excel::Args&) {
     case Counting::Cells:
         break;
     }
-    return m_block.rows() * m_block.columns();
+    // A Long, as in Excel: the cells of a whole wide sheet are too many for it.
+    const qint64 cells = qint64(m_block.rows()) * m_block.columns();
+    if (cells > std::numeric_limits<int>::max())
+        throw excel::AutomationError(QStringLiteral("Überlauf"));
+    return int(cells);
 }
 
 template <typename PerCell> excel::Variant RangeObject::perCell(PerCell&& read) {
@@ -121,7 +130,7 @@ excel::Variant RangeObject::item(excel::Args& args) {
         row = m_block.firstRow + (r - 1) / m_block.columns();
         column = m_block.firstColumn + (r - 1) % m_block.columns();
     }
-    if (!excel::isInGrid(row, column))
+    if (!m_document->grid().contains(row, column))
         throw excel::AutomationError(QStringLiteral("Index außerhalb des gültigen Bereichs"));
     return rangeObject(m_document, m_sheet, excel::CellArea{row, column, row, column});
 }

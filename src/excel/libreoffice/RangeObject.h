@@ -23,7 +23,7 @@ public:
     excel::Variant rows(excel::Args&);
     excel::Variant columns(excel::Args&);
     excel::Variant count(excel::Args&);
-    excel::Variant address(excel::Args&) { return excel::absoluteAddress(m_block); }
+    excel::Variant address(excel::Args&);
     excel::Variant formula(excel::Args&);
     excel::Variant value(excel::Args&);
     excel::Variant text(excel::Args&);

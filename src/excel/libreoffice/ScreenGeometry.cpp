@@ -53,7 +53,7 @@ constexpr double kPixelsPerHundredthMm = 96.0 / 2540.0;
 
 } // namespace
 
-ScreenGeometry::ScreenGeometry(Document& document) {
+ScreenGeometry::ScreenGeometry(Document& document) : m_grid(document.grid()) {
     const auto controller = document.model()->getCurrentController();
     m_sheet =
         Reference<css::sheet::XSpreadsheetView>(controller, UNO_QUERY_THROW)->getActiveSheet();
@@ -104,7 +104,7 @@ double ScreenGeometry::within(const GridLine& line, const Rect& rect, sal_Int32 
 
 double ScreenGeometry::pixel(double points, bool vertical) const {
     const auto p = static_cast<sal_Int32>(std::lround(points / kPointsPerHundredthMm));
-    const GridLine line = vertical ? rowAt(m_sheet, p) : columnAt(m_sheet, p);
+    const GridLine line = vertical ? rowAt(m_sheet, m_grid, p) : columnAt(m_sheet, m_grid, p);
     const auto first = [vertical](const css::table::CellRangeAddress& pane) {
         return vertical ? pane.StartRow : pane.StartColumn;
     };

@@ -36,6 +36,7 @@ private:
     static double within(const GridLine& line, const Rect& rect, sal_Int32 p);
 
     Reference<css::sheet::XSpreadsheet> m_sheet;
+    excel::Grid m_grid;
     std::vector<css::table::CellRangeAddress> m_panes; // visible part of each pane
     std::vector<Reference<css::accessibility::XAccessibleTable>> m_tables;
     double m_zoom = 100.0;

@@ -172,8 +172,9 @@ excel::Variant ShapeObject::cellUnder(bool bottomRight) {
         corner.Y += size.Height;
     }
     const auto sheet = m_document->sheet(m_sheet);
-    const int row = rowAt(sheet, corner.Y).index + 1;
-    const int column = columnAt(sheet, corner.X).index + 1;
+    const excel::Grid grid = m_document->grid();
+    const int row = rowAt(sheet, grid, corner.Y).index + 1;
+    const int column = columnAt(sheet, grid, corner.X).index + 1;
     return rangeObject(m_document, m_sheet, excel::CellArea{row, column, row, column});
 }
 

@@ -31,7 +31,11 @@ public:
     virtual std::optional<ValidationData> validation(int row, int column) = 0;
 };
 
+// Cached, unless the used area is too large to hold as one block: then cell by cell.
 std::unique_ptr<SheetCells> makeCachedCells(CellSource& source, int sheet);
 std::unique_ptr<SheetCells> makeDirectCells(CellSource& source, int sheet);
+
+// The sheet's used area (one remote call), within the workbook's grid.
+excel::CellArea usedAreaOf(CellSource& source, int sheet);
 
 } // namespace lo

@@ -1,7 +1,5 @@
 #include "SheetGrid.h"
 
-#include "CellArea.h"
-
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -32,10 +30,11 @@ GridLine line(const Reference<css::sheet::XSpreadsheet>& sheet, int index, bool 
                     : GridLine{index, position.X, size.Width};
 }
 
-// The last line that starts at or before p (binary search: lines only grow).
-GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 p, bool vertical) {
+// The last line of count that starts at or before p (binary search: lines only grow).
+GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, int count, sal_Int32 p,
+                bool vertical) {
     int low = 0;
-    int high = (vertical ? excel::kMaxRows : excel::kMaxColumns) - 1;
+    int high = count - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         if (start(sheet, middle, vertical) <= p)
@@ -48,12 +47,14 @@ GridLine lineAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 p, b
 
 } // namespace
 
-GridLine columnAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 x) {
-    return lineAt(sheet, x, false);
+GridLine columnAt(const Reference<css::sheet::XSpreadsheet>& sheet, const excel::Grid& grid,
+                  sal_Int32 x) {
+    return lineAt(sheet, grid.columns, x, false);
 }
 
-GridLine rowAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 y) {
-    return lineAt(sheet, y, true);
+GridLine rowAt(const Reference<css::sheet::XSpreadsheet>& sheet, const excel::Grid& grid,
+               sal_Int32 y) {
+    return lineAt(sheet, grid.rows, y, true);
 }
 
 GridLine column(const Reference<css::sheet::XSpreadsheet>& sheet, int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellArea.h"
 #include "Uno.h"
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -14,10 +15,12 @@ struct GridLine {
     sal_Int32 size = 0;
 };
 
-// The column or row that holds a position, within Excel 97's grid. A position on the border
+// The column or row that holds a position, within the workbook's grid. A position on the border
 // between two lines belongs to the later one, as Excel anchors a shape that ends there.
-GridLine columnAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 x);
-GridLine rowAt(const Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 y);
+GridLine columnAt(const Reference<css::sheet::XSpreadsheet>& sheet, const excel::Grid& grid,
+                  sal_Int32 x);
+GridLine rowAt(const Reference<css::sheet::XSpreadsheet>& sheet, const excel::Grid& grid,
+               sal_Int32 y);
 // The line of that index.
 GridLine column(const Reference<css::sheet::XSpreadsheet>& sheet, int index);
 GridLine row(const Reference<css::sheet::XSpreadsheet>& sheet, int index);

@@ -96,10 +96,11 @@ excel::Variant WorksheetObject::usedRange(excel::Args&) {
 
 excel::Variant WorksheetObject::range(excel::Args& args) {
     const QString address = requiredArg(args, 0).toString();
-    auto block = excel::parseA1(address);
+    const excel::Grid grid = m_document->grid();
+    auto block = excel::parseA1(address, grid);
     if (block && hasArg(args, 1)) {
         // Range(cell1, cell2): the block spanning both.
-        const auto other = excel::parseA1(args[1].toString());
+        const auto other = excel::parseA1(args[1].toString(), grid);
         if (!other)
             block.reset();
         else
@@ -113,10 +114,20 @@ excel::Variant WorksheetObject::range(excel::Args& args) {
 }
 
 excel::Variant WorksheetObject::cells(excel::Args& args) {
-    const excel::Variant all = rangeObject(m_document, m_index, excel::kWholeSheet);
+    const excel::Variant all = rangeObject(m_document, m_index, m_document->grid().wholeSheet());
     if (hasArg(args, 0))
         return all.get(QStringLiteral("Item"), args);
     return all;
+}
+
+excel::Variant WorksheetObject::rows(excel::Args&) {
+    excel::Args none;
+    return cells(none).get(QStringLiteral("Rows"));
+}
+
+excel::Variant WorksheetObject::columns(excel::Args&) {
+    excel::Args none;
+    return cells(none).get(QStringLiteral("Columns"));
 }
 
 excel::Variant WorksheetObject::outline(excel::Args&) {

@@ -41,6 +41,9 @@ public:
     excel::Variant usedRange(excel::Args&);
     excel::Variant range(excel::Args& args);
     excel::Variant cells(excel::Args& args);
+    // The sheet's rows and columns, as many as the workbook's grid has.
+    excel::Variant rows(excel::Args&);
+    excel::Variant columns(excel::Args&);
     excel::Variant outline(excel::Args&);
     excel::Variant comments(excel::Args&);
     excel::Variant hyperlinks(excel::Args&);
@@ -51,6 +54,8 @@ public:
         {"Name", &WorksheetObject::name},
         {"UsedRange", &WorksheetObject::usedRange},
         {"Range", &WorksheetObject::range},
+        {"Rows", &WorksheetObject::rows},
+        {"Columns", &WorksheetObject::columns},
         {"Visible", &WorksheetObject::visible, &WorksheetObject::setVisible},
         {"CodeName", &WorksheetObject::codeName},
         {"Activate", &WorksheetObject::activate},

@@ -26,9 +26,8 @@ excel::Variant visibleCells(const std::shared_ptr<Document>& document) {
     for (sal_Int32 i = 0; i < panes->getCount(); ++i) {
         const auto range = Reference<css::sheet::XViewPane>(panes->getByIndex(i), UNO_QUERY_THROW)
                                ->getVisibleRange();
-        const excel::CellArea area{range.StartRow + 1, range.StartColumn + 1,
-                                   std::min<int>(range.EndRow + 1, excel::kMaxRows),
-                                   std::min<int>(range.EndColumn + 1, excel::kMaxColumns)};
+        const excel::CellArea area = document->grid().clipped(excel::CellArea{
+            range.StartRow + 1, range.StartColumn + 1, range.EndRow + 1, range.EndColumn + 1});
         shown = shown ? excel::spanning(*shown, area) : area;
     }
     return rangeObject(document, sheet, shown.value_or(excel::CellArea{}));

@@ -73,7 +73,7 @@ Variant selection(Ctx& ctx) {
         return objectOf(ctx, shape, shape->text("control").isEmpty() ? Kind::Shape : Kind::Control);
     if (!hasCells(sheet->kind))
         return nothing();
-    const auto area = excel::parseA1(sheet->text("selection"));
+    const auto area = excel::parseA1(sheet->text("selection"), gridOf(*sheet));
     return rangeOf(ctx, sheet, area.value_or(excel::CellArea{}));
 }
 

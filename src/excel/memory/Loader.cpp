@@ -4,6 +4,7 @@
 #include "CodeModuleText.h"
 #include "ErrorCode.h"
 #include "FormControls.h"
+#include "Members.h"
 
 #include <cmath>
 #include <limits>
@@ -190,7 +191,7 @@ QString constantText(const Variant& value) {
 
 NodePtr loadCell(Node& sheet, const QString& key, const QJsonValue& description) {
     const QString where = sheet.text("name") + QLatin1Char('!') + key;
-    const auto area = excel::parseA1(key);
+    const auto area = excel::parseA1(key, gridOf(sheet));
     if (!area || !area->isCell())
         invalid(where, QStringLiteral("ungültige Zelladresse"));
     NodePtr cell = adopt(&sheet, Kind::Cell);
@@ -228,16 +229,16 @@ NodePtr loadCell(Node& sheet, const QString& key, const QJsonValue& description)
 }
 
 void loadSizes(QMap<int, double>& sizes, const QJsonObject& object, bool columns,
-               const QString& where) {
+               const excel::Grid& grid, const QString& where) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         int index = 0;
         if (columns) {
-            const auto area = excel::parseA1(it.key() + QLatin1Char('1'));
+            const auto area = excel::parseA1(it.key() + QLatin1Char('1'), grid);
             index = area && area->isCell() ? area->firstColumn : 0;
         } else {
             bool ok = false;
             index = it.key().toInt(&ok);
-            index = ok && index >= 1 && index <= excel::kMaxRows ? index : 0;
+            index = ok && index >= 1 && index <= grid.rows ? index : 0;
         }
         if (index == 0 || !it.value().isDouble() || it.value().toDouble() < 0)
             invalid(where, QStringLiteral("ungültige Größe für \"%1\"").arg(it.key()));
@@ -267,10 +268,11 @@ void loadShapes(Node& sheet, const Reader& r) {
         shape->set("caption", s.text("caption"));
         shape->set("onaction", s.text("onAction"));
         if (s.has("bottomRightCell")) {
-            const auto cell = excel::parseA1(s.text("bottomRightCell"));
+            const excel::Grid grid = gridOf(sheet);
+            const auto cell = excel::parseA1(s.text("bottomRightCell"), grid);
             if (!cell || !cell->isCell())
                 invalid(where, QStringLiteral("ungültige Adresse in \"bottomRightCell\""));
-            shape->set("bottomrightcell", excel::absoluteAddress(*cell));
+            shape->set("bottomrightcell", excel::absoluteAddress(*cell, grid));
         }
         shape->fails = loadRules(s);
         sheet.lists[QStringLiteral("shapes")].append(shape);
@@ -329,8 +331,9 @@ NodePtr loadSheet(Node& workbook, const QJsonObject& description, const QString&
     sheet->set("protected", s.flag("protected", s.has("password")));
     sheet->set("standardheight", s.number("standardHeight", 12.75));
     sheet->set("standardwidth", s.number("standardWidth", 48.0));
-    loadSizes(sheet->rowHeights, s.object("rowHeights"), false, name);
-    loadSizes(sheet->columnWidths, s.object("columnWidths"), true, name);
+    const excel::Grid grid = gridOf(*sheet);
+    loadSizes(sheet->rowHeights, s.object("rowHeights"), false, grid, name);
+    loadSizes(sheet->columnWidths, s.object("columnWidths"), true, grid, name);
     const QJsonObject cells = s.object("cells");
     if (!cells.isEmpty() && !hasCells(sheet->kind))
         invalid(name, QStringLiteral("dieses Blatt hat keine Zellen"));
@@ -339,10 +342,10 @@ NodePtr loadSheet(Node& workbook, const QJsonObject& description, const QString&
         sheet->cells[{cell->integer("row"), cell->integer("column")}] = cell;
     }
     if (s.has("usedRange")) {
-        const auto used = excel::parseA1(s.text("usedRange"));
+        const auto used = excel::parseA1(s.text("usedRange"), grid);
         if (!used)
             invalid(name, QStringLiteral("ungültige Adresse in \"usedRange\""));
-        sheet->set("usedrange", excel::absoluteAddress(*used));
+        sheet->set("usedrange", excel::absoluteAddress(*used, grid));
     }
     loadShapes(*sheet, s);
     if (sheet->kind == Kind::ChartSheet)
@@ -443,10 +446,24 @@ NodePtr loadWindow(Node& workbook, const Reader& r) {
     return window;
 }
 
+// Excel's grid for the file's format, told by its name: .xls (and a new workbook) keep Excel 97's,
+// the later formats (and LibreOffice's .ods) reach XFD1048576.
+excel::Grid gridOfFile(const QString& fullName) {
+    const QString suffix = QFileInfo(fullName).suffix().toLower();
+    for (const char* wide : {"xlsx", "xlsm", "xlsb", "ods"}) {
+        if (suffix == QLatin1String(wide))
+            return excel::kWideGrid;
+    }
+    return excel::kXlsGrid;
+}
+
 NodePtr makeWorkbook(const QString& name, const QString& fullName) {
     auto workbook = std::make_shared<Node>(Kind::Workbook);
     workbook->set("name", name);
     workbook->set("fullname", fullName);
+    const excel::Grid grid = gridOfFile(fullName);
+    workbook->set("gridrows", grid.rows);
+    workbook->set("gridcolumns", grid.columns);
     workbook->counts.insert(QStringLiteral("windows"), 1);
     return workbook;
 }

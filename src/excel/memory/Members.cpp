@@ -74,6 +74,14 @@ Node* workbookOf(Node* node) {
     return node;
 }
 
+excel::Grid gridOf(const Node& node) {
+    const Node* workbook = &node;
+    while (workbook->kind != Kind::Workbook && workbook->parent)
+        workbook = workbook->parent;
+    return excel::Grid{workbook->integer("gridrows", excel::kXlsGrid.rows),
+                       workbook->integer("gridcolumns", excel::kXlsGrid.columns)};
+}
+
 NodePtr activeWorkbook(Instance& instance) {
     return instance.application->links.value(QStringLiteral("activeworkbook"));
 }
@@ -112,7 +120,8 @@ QString pathOf(const Node& node) {
     case Kind::Cell:
         return parentPath(node) + QLatin1Char('!') +
                excel::absoluteAddress(excel::CellArea{node.integer("row"), node.integer("column"),
-                                                      node.integer("row"), node.integer("column")});
+                                                      node.integer("row"), node.integer("column")},
+                                      gridOf(node));
     case Kind::Shape:
         return parentPath(node) + QStringLiteral(".Shapes") + indexIn(node, "shapes");
     case Kind::Name:
@@ -151,7 +160,7 @@ Variant rangeOf(Ctx& ctx, const NodePtr& sheet, const excel::CellArea& area) {
     target.kind = Kind::Range;
     target.node = sheet;
     target.area = area;
-    target.path = pathOf(*sheet) + QLatin1Char('!') + excel::absoluteAddress(area);
+    target.path = pathOf(*sheet) + QLatin1Char('!') + excel::absoluteAddress(area, gridOf(*sheet));
     const Node* cell = nullptr;
     if (area.isCell()) {
         const auto it = sheet->cells.find({area.firstRow, area.firstColumn});

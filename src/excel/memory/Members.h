@@ -64,6 +64,8 @@ excel::Variant collectionOf(Ctx& ctx, const NodePtr& owner, const QString& name)
 
 // The workbook a node belongs to, or nullptr.
 Node* workbookOf(Node* node);
+// The grid of the sheets of the workbook a node belongs to.
+excel::Grid gridOf(const Node& node);
 
 // The application's active workbook, or nullptr when none is open.
 NodePtr activeWorkbook(Instance& instance);

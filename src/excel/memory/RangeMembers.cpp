@@ -2,6 +2,7 @@
 #include "SheetGeometry.h"
 #include "SheetReference.h"
 
+#include <limits>
 #include <QSet>
 
 // Ranges with their rows, columns and validation; defined names.
@@ -81,11 +82,15 @@ Variant row(Ctx& ctx) {
 Variant column(Ctx& ctx) {
     return area(ctx).firstColumn;
 }
+// A Long, as in Excel: the cells of a whole wide sheet are too many for it.
 Variant count(Ctx& ctx) {
-    return area(ctx).rows() * area(ctx).columns();
+    const qint64 cells = qint64(area(ctx).rows()) * area(ctx).columns();
+    if (cells > std::numeric_limits<int>::max())
+        raise(QStringLiteral("Überlauf"));
+    return int(cells);
 }
 Variant address(Ctx& ctx) {
-    return excel::absoluteAddress(area(ctx));
+    return excel::absoluteAddress(area(ctx), gridOf(sheet(ctx)));
 }
 Variant formula(Ctx& ctx) {
     return arrayProp(ctx, "formula");
@@ -131,7 +136,7 @@ Variant worksheet(Ctx& ctx) {
 }
 
 Variant select(Ctx& ctx) {
-    sheet(ctx).set("selection", excel::absoluteAddress(area(ctx)));
+    sheet(ctx).set("selection", excel::absoluteAddress(area(ctx), gridOf(sheet(ctx))));
     sheet(ctx).links.remove(QStringLiteral("selectedshape"));
     return Variant();
 }
@@ -150,8 +155,8 @@ Variant height(Ctx& ctx) {
 }
 
 Variant offsetRange(Ctx& ctx, qint64 row, qint64 column, int rows, int columns) {
-    if (row < 1 || column < 1 || row + rows - 1 > excel::kMaxRows ||
-        column + columns - 1 > excel::kMaxColumns)
+    const excel::Grid grid = gridOf(sheet(ctx));
+    if (row < 1 || column < 1 || row + rows - 1 > grid.rows || column + columns - 1 > grid.columns)
         raise();
     const int r = static_cast<int>(row);
     const int c = static_cast<int>(column);
@@ -235,7 +240,7 @@ Variant refersTo(Ctx& ctx) {
 
 // Only a reference to a block of a worksheet of the same workbook is a range.
 Variant refersToRange(Ctx& ctx) {
-    const auto reference = parseSheetReference(name(ctx).text("refersto"));
+    const auto reference = parseSheetReference(name(ctx).text("refersto"), gridOf(name(ctx)));
     if (reference) {
         for (const NodePtr& sheet : workbookOf(&name(ctx))->lists.value(QStringLiteral("sheets"))) {
             if (hasCells(sheet->kind) &&

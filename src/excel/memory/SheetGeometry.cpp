@@ -1,5 +1,7 @@
 #include "SheetGeometry.h"
 
+#include "Members.h"
+
 namespace memengine {
 
 namespace {
@@ -44,8 +46,9 @@ Rect rectOf(const Node& sheet, const excel::CellArea& area) {
 }
 
 excel::CellArea cellAt(const Node& sheet, double x, double y) {
-    const int row = lineAt(sheet.rowHeights, standardHeight(sheet), excel::kMaxRows, y);
-    const int column = lineAt(sheet.columnWidths, standardWidth(sheet), excel::kMaxColumns, x);
+    const excel::Grid grid = gridOf(sheet);
+    const int row = lineAt(sheet.rowHeights, standardHeight(sheet), grid.rows, y);
+    const int column = lineAt(sheet.columnWidths, standardWidth(sheet), grid.columns, x);
     return excel::CellArea{row, column, row, column};
 }
 

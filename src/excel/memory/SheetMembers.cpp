@@ -87,11 +87,12 @@ Variant outline(Ctx& ctx) {
 }
 
 excel::CellArea usedArea(const Node& sheet) {
-    if (const auto given = excel::parseA1(sheet.text("usedrange")))
+    const excel::Grid grid = gridOf(sheet);
+    if (const auto given = excel::parseA1(sheet.text("usedrange"), grid))
         return *given;
     if (sheet.cells.empty())
         return excel::CellArea{};
-    excel::CellArea used{excel::kMaxRows, excel::kMaxColumns, 1, 1};
+    excel::CellArea used{grid.rows, grid.columns, 1, 1};
     for (const auto& [key, cell] : sheet.cells) {
         used.firstRow = qMin(used.firstRow, key.first);
         used.lastRow = qMax(used.lastRow, key.first);
@@ -115,11 +116,12 @@ Variant range(Ctx& ctx) {
     const Variant second = ctx.arg(1);
     if (first.kind() != Variant::Kind::Text)
         rangeFailed();
-    auto area = excel::parseA1(first.toString());
+    const excel::Grid grid = gridOf(self(ctx));
+    auto area = excel::parseA1(first.toString(), grid);
     if (!area)
         rangeFailed();
     if (second.kind() == Variant::Kind::Text) {
-        const auto other = excel::parseA1(second.toString());
+        const auto other = excel::parseA1(second.toString(), grid);
         if (!other)
             rangeFailed();
         area = excel::spanning(*area, *other);
@@ -130,7 +132,23 @@ Variant range(Ctx& ctx) {
 }
 
 Variant cells(Ctx& ctx) {
-    return rangeOf(ctx, ctx.self.node, excel::kWholeSheet);
+    return rangeOf(ctx, ctx.self.node, gridOf(self(ctx)).wholeSheet());
+}
+
+// Rows and Columns of the sheet: those of all its cells, as many as its grid has.
+Variant lines(Ctx& ctx, Kind kind, const char* suffix) {
+    Target target;
+    target.kind = kind;
+    target.node = ctx.self.node;
+    target.area = gridOf(self(ctx)).wholeSheet();
+    target.path = ctx.self.path + QLatin1String(suffix);
+    return ctx.child(std::move(target));
+}
+Variant sheetRows(Ctx& ctx) {
+    return lines(ctx, Kind::RangeRows, ".Rows");
+}
+Variant sheetColumns(Ctx& ctx) {
+    return lines(ctx, Kind::RangeColumns, ".Columns");
 }
 
 // Outline
@@ -213,7 +231,8 @@ Variant cornerCell(Ctx& ctx, bool bottomRight) {
     Node& sheet = *shape.parent;
     if (!hasCells(sheet.kind))
         raise();
-    const auto given = excel::parseA1(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"));
+    const auto given =
+        excel::parseA1(shape.text(bottomRight ? "bottomrightcell" : "topleftcell"), gridOf(sheet));
     const double x = shape.number("left") + (bottomRight ? shape.number("width") : 0.0);
     const double y = shape.number("top") + (bottomRight ? shape.number("height") : 0.0);
     for (const NodePtr& candidate : workbookOf(&sheet)->lists.value(QStringLiteral("sheets"))) {
@@ -270,6 +289,8 @@ const MemberTable& worksheetMembers() {
         t.push_back({"UsedRange", usedRange});
         t.push_back({"Range", range});
         t.push_back({"Cells", cells});
+        t.push_back({"Rows", sheetRows});
+        t.push_back({"Columns", sheetColumns});
         return t;
     }();
     return table;

@@ -2,7 +2,7 @@
 
 namespace memengine {
 
-std::optional<SheetReference> parseSheetReference(QStringView formula) {
+std::optional<SheetReference> parseSheetReference(QStringView formula, const excel::Grid& grid) {
     if (!formula.startsWith(QLatin1Char('=')))
         return std::nullopt;
     QStringView rest = formula.sliced(1);
@@ -32,7 +32,7 @@ std::optional<SheetReference> parseSheetReference(QStringView formula) {
         sheet = rest.first(bang).toString();
         rest = rest.sliced(bang);
     }
-    const auto area = excel::parseA1(rest.sliced(1));
+    const auto area = excel::parseA1(rest.sliced(1), grid);
     if (!area || sheet.isEmpty())
         return std::nullopt;
     return SheetReference{sheet, *area};

@@ -14,6 +14,6 @@ struct SheetReference {
     QString sheet;
     excel::CellArea area;
 };
-std::optional<SheetReference> parseSheetReference(QStringView formula);
+std::optional<SheetReference> parseSheetReference(QStringView formula, const excel::Grid& grid);
 
 } // namespace memengine

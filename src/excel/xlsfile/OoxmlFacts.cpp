@@ -1,6 +1,7 @@
 #include "OoxmlFacts.h"
 
 #include "ByteReader.h"
+#include "CellArea.h"
 #include "CompoundFile.h"
 #include "ErrorCode.h"
 #include "FormatCodes.h"
@@ -143,8 +144,7 @@ bool cellReference(QStringView text, int& row, int& column) {
     const qsizetype digits = i;
     while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digits < 7)
         row = row * 10 + (text[i++].unicode() - '0');
-    return i == text.size() && digits > 0 && i > digits && row >= 1 && row <= 1048576 &&
-           column <= 16384;
+    return i == text.size() && digits > 0 && i > digits && excel::kWideGrid.contains(row, column);
 }
 
 // Excel's XlMacroType from the name's flags, as the .xls reader gives it from fFunc, fOB, fProc.
@@ -261,7 +261,7 @@ void readSheetPart(ZipPackage& package, const QString& part, SheetFact& sheet) {
             sheet.codeName = reader.attribute(u"codeName");
         } else if (element == QLatin1String("row")) {
             const int given = reader.attribute(u"r").toInt();
-            row = given >= 1 && given <= 1048576 ? given : row + 1;
+            row = given >= 1 && given <= excel::kWideGrid.rows ? given : row + 1;
             column = 0;
         } else if (element == QLatin1String("c")) {
             int cellRow = 0;
@@ -272,7 +272,7 @@ void readSheetPart(ZipPackage& package, const QString& part, SheetFact& sheet) {
             } else {
                 ++column;
             }
-            if (row >= 1 && column >= 1 && column <= 16384)
+            if (excel::kWideGrid.contains(row, column))
                 readCell(reader, row, column, sheet);
         }
     }

@@ -67,6 +67,7 @@ QJsonObject asFixture(const QJsonObject& contract) {
     for (const QJsonValue& name : contract["names"].toArray())
         names.append(QJsonObject{{"name", name["name"]}, {"content", name["content"]}});
     return {{"file", contract["file"]},
+            {"alsoAs", QJsonArray{"xlsx"}},
             {"sheets", sheets},
             {"names", names},
             {"vba", QJsonObject{{"modules", contract["modules"]}}}};
@@ -261,6 +262,31 @@ const Clause kContract[] = {
     {"Sheets.Item(1).Shapes.Item(1).Height", "25"},
 };
 
+// The grid follows the workbook's format: the same workbook saved as .xls and as .xlsx.
+struct GridClause {
+    const char* path;
+    const char* xls;
+    const char* xlsx;
+};
+
+const GridClause kGrid[] = {
+    {"Sheets.Item(1).Rows.Count", "65536", "1048576"},
+    {"Sheets.Item(1).Columns.Count", "256", "16384"},
+    {"Sheets.Item(1).Cells.Address", "\"$1:$65536\"", "\"$1:$1048576\""},
+    {"Sheets.Item(1).Cells.Count", "16777216", "raises"},
+    {"Sheets.Item(1).UsedRange.Address", "\"$A$1:$C$3\"", "\"$A$1:$C$3\""},
+    {"Sheets.Item(1).Range(\"A1:A65536\").Address", "\"$A:$A\"", "\"$A$1:$A$65536\""},
+    {"Sheets.Item(1).Range(\"A1:A1048576\").Address", "raises", "\"$A:$A\""},
+    {"Sheets.Item(1).Range(\"A1:XFD2\").Address", "raises", "\"$1:$2\""},
+    {"Sheets.Item(1).Range(\"IW5\").Address", "raises", "\"$IW$5\""},
+    {"Sheets.Item(1).Range(\"xfd1048576\").Address", "raises", "\"$XFD$1048576\""},
+    {"Sheets.Item(1).Range(\"XFE1\")", "raises", "raises"},
+    {"Sheets.Item(1).Range(\"A1048577\")", "raises", "raises"},
+    {"Sheets.Item(1).Cells.Item(70000, 27).Address", "raises", "\"$AA$70000\""},
+    {"Sheets.Item(1).Cells.Item(70000, 27).Formula", "raises", "\"\""},
+    {"Sheets.Item(1).Cells.Item(1, 3).Formula", "\"=A1/0\"", "\"=A1/0\""},
+};
+
 // Collections every report counts on a worksheet: none of these in the contract's workbook.
 const char* const kCountedOnSheets[] = {
     "Comments",     "CheckBoxes",   "DropDowns",  "ListBoxes", "Spinners",   "OptionButtons",
@@ -305,6 +331,7 @@ private:
     Variant m_memoryBook;
 
     QString path() const { return m_files.filePath(QStringLiteral("Vertrag.xls")); }
+    QString widePath() const { return m_files.filePath(QStringLiteral("Vertrag.xlsx")); }
 
 private slots:
     void initTestCase() {
@@ -319,6 +346,7 @@ private slots:
         m_loBook = m_lo->application().get("Workbooks").call("Open", {path()});
         m_memory.emplace();
         m_memory->addFile(path(), QJsonDocument(asMemory(contract)).toJson());
+        m_memory->addFile(widePath(), QJsonDocument(asMemory(contract)).toJson());
         m_memoryBook = m_memory->application().get("Workbooks").call("Open", {path()});
     }
 
@@ -348,6 +376,32 @@ private slots:
         const QString lo = answer(m_loBook, path);
         QCOMPARE(memory, expected);
         QCOMPARE(lo, expected);
+    }
+
+    // The .xls and the .xlsx of one workbook, each on both engines; the .xlsx is closed again, so
+    // that the .xls stays the active workbook.
+    void gridFollowsTheFormat_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("xls");
+        QTest::addColumn<QString>("xlsx");
+        for (const GridClause& clause : kGrid)
+            QTest::newRow(clause.path)
+                << QString::fromUtf8(clause.path) << QString::fromUtf8(clause.xls)
+                << QString::fromUtf8(clause.xlsx);
+    }
+    void gridFollowsTheFormat() {
+        QFETCH(QString, path);
+        QFETCH(QString, xls);
+        QFETCH(QString, xlsx);
+        for (Variant app : {m_memory->application(), m_lo->application()}) {
+            const Variant wide = app.get("Workbooks").call("Open", {widePath()});
+            const QString wideAnswer = answer(wide, path);
+            wide.call("Close", {});
+            QCOMPARE(app.get("ActiveWorkbook").get("Name").toString(),
+                     QStringLiteral("Vertrag.xls"));
+            QCOMPARE(answer(app.get("ActiveWorkbook"), path), xls);
+            QCOMPARE(wideAnswer, xlsx);
+        }
     }
 
     // Each opening of an open file gives that workbook again, on both engines.

@@ -5,8 +5,12 @@
 #include <QtTest>
 
 using excel::CellArea;
+using excel::Grid;
+using excel::kWideGrid;
+using excel::kXlsGrid;
 
 Q_DECLARE_METATYPE(CellArea)
+Q_DECLARE_METATYPE(Grid)
 
 class TestGrid : public QObject {
     Q_OBJECT
@@ -21,7 +25,10 @@ private slots:
         QTest::newRow("AZ") << 52 << "AZ";
         QTest::newRow("BA") << 53 << "BA";
         QTest::newRow("last") << 256 << "IV";
-        QTest::newRow("beyond the grid still spelled") << 16384 << "XFD";
+        QTest::newRow("ZZ") << 702 << "ZZ";
+        QTest::newRow("three letters") << 703 << "AAA";
+        QTest::newRow("last of the wide grid") << 16384 << "XFD";
+        QTest::newRow("beyond every grid still spelled") << 16385 << "XFE";
         QTest::newRow("none") << 0 << "";
     }
     void columnLetters() {
@@ -30,77 +37,109 @@ private slots:
         QCOMPARE(excel::columnLetters(column), letters);
     }
 
-    // Written as Excel writes Range.Address; cells and blocks read back as the same area.
+    // Written as Excel writes Range.Address, whole rows and columns by the sheet's grid; cells
+    // and blocks read back as the same area.
     void address_data() {
+        QTest::addColumn<Grid>("grid");
         QTest::addColumn<CellArea>("area");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("readsBack");
-        QTest::newRow("cell") << CellArea{2, 2, 2, 2} << "$B$2" << true;
-        QTest::newRow("block") << CellArea{2, 2, 5, 4} << "$B$2:$D$5" << true;
-        QTest::newRow("last cell") << CellArea{65536, 256, 65536, 256} << "$IV$65536" << true;
+        QTest::newRow("cell") << kXlsGrid << CellArea{2, 2, 2, 2} << "$B$2" << true;
+        QTest::newRow("block") << kXlsGrid << CellArea{2, 2, 5, 4} << "$B$2:$D$5" << true;
+        QTest::newRow("last cell")
+            << kXlsGrid << CellArea{65536, 256, 65536, 256} << "$IV$65536" << true;
         QTest::newRow("row 1 to 65535 stays a block")
-            << CellArea{1, 1, 65535, 1} << "$A$1:$A$65535" << true;
-        QTest::newRow("whole sheet") << excel::kWholeSheet << "$1:$65536" << false;
-        QTest::newRow("whole rows") << CellArea{2, 1, 3, 256} << "$2:$3" << false;
-        QTest::newRow("whole columns") << CellArea{1, 2, 65536, 3} << "$B:$C" << false;
+            << kXlsGrid << CellArea{1, 1, 65535, 1} << "$A$1:$A$65535" << true;
+        QTest::newRow("whole sheet") << kXlsGrid << kXlsGrid.wholeSheet() << "$1:$65536" << false;
+        QTest::newRow("whole rows") << kXlsGrid << CellArea{2, 1, 3, 256} << "$2:$3" << false;
+        QTest::newRow("whole columns") << kXlsGrid << CellArea{1, 2, 65536, 3} << "$B:$C" << false;
+        QTest::newRow("wide: last cell")
+            << kWideGrid << CellArea{1048576, 16384, 1048576, 16384} << "$XFD$1048576" << true;
+        QTest::newRow("wide: the .xls sheet is a block")
+            << kWideGrid << kXlsGrid.wholeSheet() << "$A$1:$IV$65536" << true;
+        QTest::newRow("wide: beyond IV65536")
+            << kWideGrid << CellArea{5, 27, 70000, 257} << "$AA$5:$IW$70000" << true;
+        QTest::newRow("wide: whole sheet")
+            << kWideGrid << kWideGrid.wholeSheet() << "$1:$1048576" << false;
+        QTest::newRow("wide: whole rows")
+            << kWideGrid << CellArea{2, 1, 3, 16384} << "$2:$3" << false;
+        QTest::newRow("wide: whole column")
+            << kWideGrid << CellArea{1, 1, 1048576, 1} << "$A:$A" << false;
     }
     void address() {
+        QFETCH(Grid, grid);
         QFETCH(CellArea, area);
         QFETCH(QString, text);
         QFETCH(bool, readsBack);
-        QCOMPARE(excel::absoluteAddress(area), text);
+        QCOMPARE(excel::absoluteAddress(area, grid), text);
         if (readsBack)
-            QCOMPARE(excel::parseA1(text), std::optional<CellArea>(area));
+            QCOMPARE(excel::parseA1(text, grid), std::optional<CellArea>(area));
     }
 
     void parse_data() {
+        QTest::addColumn<Grid>("grid");
         QTest::addColumn<QString>("text");
         QTest::addColumn<CellArea>("area");
-        QTest::newRow("relative") << "B2" << CellArea{2, 2, 2, 2};
-        QTest::newRow("mixed") << "$B2:C$3" << CellArea{2, 2, 3, 3};
-        QTest::newRow("lower case") << "b2:d5" << CellArea{2, 2, 5, 4};
-        QTest::newRow("corners in any order") << "D5:B2" << CellArea{2, 2, 5, 4};
-        QTest::newRow("crossed corners") << "B5:D2" << CellArea{2, 2, 5, 4};
-        QTest::newRow("blanks around") << "  A1 " << CellArea{1, 1, 1, 1};
-        QTest::newRow("leading zeros") << "A0001" << CellArea{1, 1, 1, 1};
-        QTest::newRow("many leading zeros") << "A000000065536" << CellArea{65536, 1, 65536, 1};
-        QTest::newRow("last cell") << "iv65536" << CellArea{65536, 256, 65536, 256};
+        QTest::newRow("relative") << kXlsGrid << "B2" << CellArea{2, 2, 2, 2};
+        QTest::newRow("mixed") << kXlsGrid << "$B2:C$3" << CellArea{2, 2, 3, 3};
+        QTest::newRow("lower case") << kXlsGrid << "b2:d5" << CellArea{2, 2, 5, 4};
+        QTest::newRow("corners in any order") << kXlsGrid << "D5:B2" << CellArea{2, 2, 5, 4};
+        QTest::newRow("crossed corners") << kXlsGrid << "B5:D2" << CellArea{2, 2, 5, 4};
+        QTest::newRow("blanks around") << kXlsGrid << "  A1 " << CellArea{1, 1, 1, 1};
+        QTest::newRow("leading zeros") << kXlsGrid << "A0001" << CellArea{1, 1, 1, 1};
+        QTest::newRow("many leading zeros")
+            << kXlsGrid << "A000000065536" << CellArea{65536, 1, 65536, 1};
+        QTest::newRow("last cell") << kXlsGrid << "iv65536" << CellArea{65536, 256, 65536, 256};
+        QTest::newRow("wide: after IV") << kWideGrid << "IW1" << CellArea{1, 257, 1, 257};
+        QTest::newRow("wide: three letters") << kWideGrid << "$AAA$1" << CellArea{1, 703, 1, 703};
+        QTest::newRow("wide: below row 65536")
+            << kWideGrid << "AA70000" << CellArea{70000, 27, 70000, 27};
+        QTest::newRow("wide: last cell")
+            << kWideGrid << "xfd1048576" << CellArea{1048576, 16384, 1048576, 16384};
     }
     void parse() {
+        QFETCH(Grid, grid);
         QFETCH(QString, text);
         QFETCH(CellArea, area);
-        QCOMPARE(excel::parseA1(text), std::optional<CellArea>(area));
+        QCOMPARE(excel::parseA1(text, grid), std::optional<CellArea>(area));
     }
 
+    // What the wide grid refuses the .xls grid refuses too; rows marked .xls are cells only the
+    // wide grid has.
     void parseRefuses_data() {
+        QTest::addColumn<Grid>("grid");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("blank") << "  ";
-        QTest::newRow("letters only") << "B";
-        QTest::newRow("digits only") << "12";
-        QTest::newRow("row 0") << "A0";
-        QTest::newRow("row beyond") << "A65537";
-        QTest::newRow("huge row") << "A99999999999999999999";
-        QTest::newRow("column beyond") << "IW1";
-        QTest::newRow("four letters") << "AAAA1";
-        QTest::newRow("many letters") << QString(40, u'Z') + "1";
-        QTest::newRow("two dollars") << "$$A1";
-        QTest::newRow("dollar at the end") << "A1$";
-        QTest::newRow("open area") << "A1:";
-        QTest::newRow("three corners") << "A1:B2:C3";
-        QTest::newRow("whole column") << "A:A";
-        QTest::newRow("whole row") << "1:1";
-        QTest::newRow("R1C1") << "R1C1";
-        QTest::newRow("sheet name") << "Daten!A1";
-        QTest::newRow("blank inside") << "A 1";
-        QTest::newRow("dotless i reads as no letter") << QString(QChar(0x0131)) + "V1";
-        QTest::newRow("long s reads as no letter") << QString(QChar(0x017F)) + "1";
-        QTest::newRow("fullwidth digit") << QString("A") + QChar(0xFF11);
-        QTest::newRow("Arabic-Indic digit") << QString("A") + QChar(0x0661);
+        QTest::newRow("empty") << kWideGrid << "";
+        QTest::newRow("blank") << kWideGrid << "  ";
+        QTest::newRow("letters only") << kWideGrid << "B";
+        QTest::newRow("digits only") << kWideGrid << "12";
+        QTest::newRow("row 0") << kWideGrid << "A0";
+        QTest::newRow(".xls: row beyond") << kXlsGrid << "A65537";
+        QTest::newRow(".xls: column beyond") << kXlsGrid << "IW1";
+        QTest::newRow(".xls: three letters") << kXlsGrid << "AAA1";
+        QTest::newRow("row beyond") << kWideGrid << "A1048577";
+        QTest::newRow("huge row") << kWideGrid << "A99999999999999999999";
+        QTest::newRow("column beyond") << kWideGrid << "XFE1";
+        QTest::newRow("four letters") << kWideGrid << "AAAA1";
+        QTest::newRow("many letters") << kWideGrid << QString(40, u'Z') + "1";
+        QTest::newRow("two dollars") << kWideGrid << "$$A1";
+        QTest::newRow("dollar at the end") << kWideGrid << "A1$";
+        QTest::newRow("open area") << kWideGrid << "A1:";
+        QTest::newRow("three corners") << kWideGrid << "A1:B2:C3";
+        QTest::newRow("whole column") << kWideGrid << "A:A";
+        QTest::newRow("whole row") << kWideGrid << "1:1";
+        QTest::newRow("R1C1") << kWideGrid << "R1C1";
+        QTest::newRow("sheet name") << kWideGrid << "Daten!A1";
+        QTest::newRow("blank inside") << kWideGrid << "A 1";
+        QTest::newRow("dotless i reads as no letter") << kWideGrid << QString(QChar(0x0131)) + "V1";
+        QTest::newRow("long s reads as no letter") << kWideGrid << QString(QChar(0x017F)) + "1";
+        QTest::newRow("fullwidth digit") << kWideGrid << QString("A") + QChar(0xFF11);
+        QTest::newRow("Arabic-Indic digit") << kWideGrid << QString("A") + QChar(0x0661);
     }
     void parseRefuses() {
+        QFETCH(Grid, grid);
         QFETCH(QString, text);
-        QVERIFY(!excel::parseA1(text));
+        QVERIFY(!excel::parseA1(text, grid));
     }
 
     void errors_data() {

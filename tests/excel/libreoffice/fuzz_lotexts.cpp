@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     lo::excelMacroName(text);
     lo::splitRangeList(text);
-    lo::absoluteReference(text);
+    lo::absoluteReference(text, excel::kXlsGrid);
+    lo::absoluteReference(text, excel::kWideGrid);
     return 0;
 }

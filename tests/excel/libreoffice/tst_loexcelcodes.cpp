@@ -141,11 +141,11 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, sheet);
         QFETCH(QString, address);
-        const auto block = lo::absoluteReference(content);
+        const auto block = lo::absoluteReference(content, excel::kXlsGrid);
         QCOMPARE(block.has_value(), !sheet.isEmpty());
         if (block) {
             QCOMPARE(block->sheet, sheet);
-            QCOMPARE(excel::absoluteAddress(block->block), address);
+            QCOMPARE(excel::absoluteAddress(block->block, excel::kXlsGrid), address);
         }
     }
 

@@ -62,6 +62,7 @@ private slots:
     void sheetKindsAndVisibility();
     void unprotect();
     void usedRangeAndAddresses();
+    void strayFarCell();
     void cellContents_data();
     void cellContents();
     void constantsFromTheFile();
@@ -234,6 +235,20 @@ void TestLoWorkbooks::unprotect() {
     // Unprotected sheets accept any password.
     locked.call("Unprotect", {"falsch"});
     sheet(book, "Tabelle1").call("Unprotect", {""});
+}
+
+// One cell at A1 and one at XFD1048576: a used range of 17 billion cells, too many to hold as one
+// block, is served cell by cell.
+void TestLoWorkbooks::strayFarCell() {
+    const Variant used = sheet(open("Streuung.xlsx"), "Weit").get("UsedRange");
+    QCOMPARE(used.get("Address").toString(), QStringLiteral("$1:$1048576")); // the whole sheet
+    QCOMPARE(used.get("Rows").get("Count").toInt(), 1048576);
+    QCOMPARE(used.get("Columns").get("Count").toInt(), 16384);
+    QCOMPARE(used.call("Item", {1, 1}).get("Value").toDouble(), 1.0);
+    const Variant corner = used.call("Item", {1048576, 16384});
+    QCOMPARE(corner.get("Formula").toString(), QStringLiteral("=A1*2"));
+    QCOMPARE(corner.get("Value").toDouble(), 2.0);
+    QCOMPARE(used.call("Item", {2, 2}).get("Formula").toString(), QString());
 }
 
 void TestLoWorkbooks::usedRangeAndAddresses() {

@@ -209,6 +209,78 @@ private slots:
         QCOMPARE(memengine::renderValue(followPath(f.workbook, path)), expected);
     }
 
+    // The grid follows the file's format, told by its name: Excel 97's for an .xls and a new
+    // workbook, XFD1048576 for the later formats and an .ods. Cells beyond IV65536 cannot be
+    // described for an .xls.
+    void gridFollowsTheFileName_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        const char* const wideFiles[] = {"/daten/Mappe.xlsx", "/daten/MAPPE.XLSM",
+                                         "/daten/Mappe.xlsb", "/daten/Mappe.ods"};
+        for (const char* file : wideFiles) {
+            const auto row = [file](const char* path, const char* expected) {
+                QTest::addRow("%s %s", file, path) << file << path << expected;
+            };
+            row("Sheets.Item(1).Rows.Count", "1048576");
+            row("Sheets.Item(1).Columns.Count", "16384");
+            row("Sheets.Item(1).UsedRange.Address", "\"$AA$5:$XFD$1048576\"");
+            row("Sheets.Item(1).Range(\"AA70000\").Formula", "\"=1+1\"");
+        }
+        const auto row = [](const char* file, const char* path, const char* expected) {
+            QTest::addRow("%s %s", file, path) << file << path << expected;
+        };
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Cells.Address", "\"$1:$1048576\"");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Cells.Count", "raises");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Range(\"A1:A65536\").Address",
+            "\"$A$1:$A$65536\"");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Range(\"A1:A1048576\").Address", "\"$A:$A\"");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Range(\"XFE1\")", "raises");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Range(\"A1048577\")", "raises");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Cells.Item(1048576, 16384).Address",
+            "\"$XFD$1048576\"");
+        row("/daten/Mappe.xlsx", "Sheets.Item(1).Cells.Item(1, 16385)", "raises");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Rows.Count", "65536");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Columns.Count", "256");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Cells.Count", "16777216");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Range(\"A1:A65536\").Address", "\"$A:$A\"");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Range(\"IW5\")", "raises");
+        row("/daten/Mappe.xls", "Sheets.Item(1).Cells.Item(70000, 27)", "raises");
+        row("/daten/Mappe", "Sheets.Item(1).Rows.Count", "65536");
+        row("", "Sheets.Item(1).Columns.Count", "256"); // Workbooks.Add
+    }
+    void gridFollowsTheFileName() {
+        QFETCH(QString, file);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        MemoryEngine engine;
+        const QByteArray far =
+            R"({"sheets": [{"name": "T", "cells": {"AA70000": "=1+1", "IW5": 1, "XFD1048576": 2}}]})";
+        const QByteArray near = R"({"sheets": [{"name": "T", "cells": {"A1": 1}}]})";
+        const bool wide = !file.endsWith(QLatin1String(".xls")) && file.contains(u'.');
+        const Variant workbooks = engine.application().get("Workbooks");
+        Variant workbook;
+        if (file.isEmpty()) {
+            workbook = workbooks.call("Add");
+        } else {
+            engine.addFile(file, wide ? far : near);
+            workbook = workbooks.call("Open", {file});
+        }
+        if (expected == QLatin1String("raises")) {
+            QVERIFY_THROWS_EXCEPTION(AutomationError, followPath(workbook, path));
+            return;
+        }
+        QCOMPARE(memengine::renderValue(followPath(workbook, path)), expected);
+    }
+
+    void farCellsCannotBeDescribedForAnXls() {
+        MemoryEngine engine;
+        engine.addFile("/daten/Mappe.xls", R"({"sheets": [{"name": "T", "cells": {"IW5": 1}}]})");
+        QVERIFY_THROWS_EXCEPTION(
+            AutomationError,
+            engine.application().get("Workbooks").call("Open", {"/daten/Mappe.xls"}));
+    }
+
     // Counts, rows and columns are Integer, positions Double, as in Excel.
     void valueKinds() {
         Fixture f;

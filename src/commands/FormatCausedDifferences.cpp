@@ -13,17 +13,17 @@ using Kind = RowDifference::Kind;
 
 const QString kNoVba = QStringLiteral("Ein .xlsx kann keine VBA-Makros enthalten.");
 const QString kProcedureName =
-    QStringLiteral("Nur ein .xls führt die Prozedur eines Steuerelements als Namen; OOXML und ODF "
-                   "speichern sie beim Steuerelement.");
-const QString kOoxmlButton =
-    QStringLiteral("LibreOffice 7.4 schreibt Formular-Schaltflächen so in OOXML, dass es sie "
-                   "selbst nicht wieder einliest.");
+    QStringLiteral("Nur ein .xls führt die Prozedur eines Steuerelements als Namen.");
+const QString kOoxmlButton = QStringLiteral(
+    "Formular-Schaltflächen, die LibreOffice 7.4 in OOXML schreibt, liest es nicht wieder ein.");
 const QString kOoxmlRectangle =
     QStringLiteral("LibreOffice liest ein Rechteck aus OOXML als andere Form wieder ein.");
 const QString kOdsShapeName = QStringLiteral(
     "Im .ods behält LibreOffice den Namen der Form eines Steuerelements nicht.");
 const QString kOdsMacroType = QStringLiteral("Ein .ods kennt keinen Makro-Typ von Namen.");
 const QString kOdsChartSheet = QStringLiteral("Ein .ods kennt keine Diagrammblätter.");
+const QString kOdsChartObject = QStringLiteral(
+    "Ein .ods kennt keine Diagrammblätter: das Diagramm steht dort auf einem Tabellenblatt.");
 const QString kXlsGrid = QStringLiteral("Ein .xls reicht nur bis Zeile 65536 und Spalte IV.");
 
 bool isOoxml(WorkbookFormat format) {
@@ -179,6 +179,7 @@ public:
         }
         explainButtonShapes();
         explainOdsShapeNames();
+        explainChartObjects();
     }
 
     // The protocol counts that change by exactly the rows explained, and the rectangles
@@ -207,6 +208,9 @@ public:
                 reason = reasons.value(key);
             else if (oldOk && newOk && rectanglesReadBack(count, after - before))
                 reason = kOoxmlRectangle;
+            else if (oldOk && newOk && m_chartSheets.contains(count.sheet) &&
+                     (m_chartSheets.value(count.sheet) == Kind::Removed ? before : after) == 0)
+                reason = kOdsChartObject;
             explained.push_back(reason);
         }
         return explained;
@@ -221,6 +225,8 @@ private:
     WorkbookFormat m_old;
     WorkbookFormat m_new;
     std::vector<std::optional<Explanation>> m_explained;
+    // The chart sheets missing from the .ods side, and whether they were removed or added.
+    QHash<QString, Kind> m_chartSheets;
 
     Holding holdingOf(const RowDifference& row) const {
         if (row.kind == Kind::Added)
@@ -278,6 +284,21 @@ private:
                 m_explained[j] = Explanation{kOdsShapeName, {}};
                 break;
             }
+        }
+    }
+
+    // A chart sheet the .ods lacks is a worksheet there with the chart on it: its shape, and
+    // counts of that sheet where the chart sheet had none.
+    void explainChartObjects() {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_explained[i] && m_explained[i]->reason == kOdsChartSheet)
+                m_chartSheets.insert(cellOf(m_rows[i], QStringLiteral("Sheet-Name")),
+                                     m_rows[i].kind);
+        }
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const auto sheet = m_chartSheets.constFind(cellOf(m_rows[i], QStringLiteral("Sheet-Name")));
+            if (isShape(i) && sheet != m_chartSheets.constEnd() && *sheet != m_rows[i].kind)
+                m_explained[i] = Explanation{kOdsChartObject, {}};
         }
     }
 

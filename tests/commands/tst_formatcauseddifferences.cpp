@@ -260,6 +260,27 @@ private slots:
         QTest::newRow("a chart sheet lost to .xlsx is not the format's")
             << charts.record() << F::Xls << noCharts.record() << F::Xlsx
             << QStringList{"rest charts removed Diagramm1", "rest count /Anzahl Charts im Workbook"};
+        // There the chart sheet is a worksheet with the chart on it: its shape, counts that were
+        // none. A count the chart sheet had already is not the format's.
+        const QStringList chartSheet = {"", "2. Sheet-Name: Diagramm1", "  Anzahl Zeilen: 0",
+                                        "- Anzahl Comments: 1"};
+        charts.protocol = chartSheet + charts.protocol;
+        noCharts.protocol = QStringList{"", "2. Sheet-Name: Diagramm1", "  Anzahl Zeilen: 2",
+                                        "- Anzahl Comments: 2"} +
+                            noCharts.protocol;
+        noCharts.shapes << " 0|Diagramm1|28|14|649|409";
+        QTest::newRow(".ods: the chart on a worksheet")
+            << charts.record() << F::Xls << noCharts.record() << F::Ods
+            << QStringList{"apart shapes added Diagramm1/ 0", "apart charts removed Diagramm1",
+                           "apart count Diagramm1/Anzahl Zeilen",
+                           "apart count /Anzahl Charts im Workbook",
+                           "rest count Diagramm1/Anzahl Comments"};
+        QTest::newRow(".ods: the chart on a worksheet, the other way round")
+            << noCharts.record() << F::Ods << charts.record() << F::Xls
+            << QStringList{"apart shapes removed Diagramm1/ 0", "apart charts added Diagramm1",
+                           "apart count Diagramm1/Anzahl Zeilen",
+                           "apart count /Anzahl Charts im Workbook",
+                           "rest count Diagramm1/Anzahl Comments"};
 
         // Formulas: beyond an .xls's grid, or a changed text.
         Book wide{.formulas = {"Daten|$A$1|=1|", "Daten|$A$70000|=2|", "Daten|$IW$1|=3|"}};

@@ -222,8 +222,7 @@ QByteArray differencesText(const SeparatedDifferences& separated, const QString&
     const qsizetype byFormats = separated.byFormats.rows.size() + separated.byFormats.counts.size();
     if (byFormats > 0) {
         lines << QString() << QStringLiteral("Durch die Dateiformate bedingt:");
-        appendSections(lines, separated.byFormats, &separated.rowReasons,
-                       &separated.countReasons);
+        appendSections(lines, separated.byFormats, &separated.rowReasons, &separated.countReasons);
     }
     lines << QString();
     if (separated.rest.empty() && byFormats == 0) {
@@ -245,22 +244,21 @@ QByteArray differencesText(const SeparatedDifferences& separated, const QString&
 
 QByteArray differencesJson(const Differences& differences, const QString& oldFile,
                            const QString& newFile) {
-    return QJsonDocument(documentOf(differences, oldFile, newFile))
-        .toJson(QJsonDocument::Indented);
+    return QJsonDocument(documentOf(differences, oldFile, newFile)).toJson(QJsonDocument::Indented);
 }
 
 QByteArray differencesJson(const SeparatedDifferences& separated, const QString& oldFile,
                            const QString& newFile) {
     QJsonObject document = documentOf(separated.rest, oldFile, newFile);
     const Differences& byFormats = separated.byFormats;
-    document.insert(QStringLiteral("formats"),
-                    QJsonObject{
-                        {QStringLiteral("differences"),
-                         qint64(byFormats.rows.size() + byFormats.counts.size())},
-                        {QStringLiteral("lists"), listsObject(byFormats, &separated.rowReasons)},
-                        {QStringLiteral("protocol"),
-                         countsArray(byFormats, &separated.countReasons)},
-                    });
+    document.insert(
+        QStringLiteral("formats"),
+        QJsonObject{
+            {QStringLiteral("differences"),
+             qint64(byFormats.rows.size() + byFormats.counts.size())},
+            {QStringLiteral("lists"), listsObject(byFormats, &separated.rowReasons)},
+            {QStringLiteral("protocol"), countsArray(byFormats, &separated.countReasons)},
+        });
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -18,8 +18,8 @@ const QString kOoxmlButton = QStringLiteral(
     "Formular-Schaltflächen, die LibreOffice 7.4 in OOXML schreibt, liest es nicht wieder ein.");
 const QString kOoxmlRectangle =
     QStringLiteral("LibreOffice liest ein Rechteck aus OOXML als andere Form wieder ein.");
-const QString kOdsShapeName = QStringLiteral(
-    "Im .ods behält LibreOffice den Namen der Form eines Steuerelements nicht.");
+const QString kOdsShapeName =
+    QStringLiteral("Im .ods behält LibreOffice den Namen der Form eines Steuerelements nicht.");
 const QString kOdsMacroType = QStringLiteral("Ein .ods kennt keinen Makro-Typ von Namen.");
 const QString kOdsChartSheet = QStringLiteral("Ein .ods kennt keine Diagrammblätter.");
 const QString kOdsChartObject = QStringLiteral(
@@ -51,7 +51,8 @@ bool samePlace(const QStringList& columns, const QStringList& cells,
     for (const char* column : {"Sheet-Name", "Left", "Top", "Width", "Height"}) {
         const QString caption = QLatin1String(column);
         const QString value = valueIn(columns, cells, caption);
-        if (value.isEmpty() || !sameCell(caption, value, valueIn(otherColumns, otherCells, caption)))
+        if (value.isEmpty() ||
+            !sameCell(caption, value, valueIn(otherColumns, otherCells, caption)))
             return false;
     }
     return true;
@@ -134,8 +135,7 @@ std::optional<Explanation> explainHeldRow(const RowDifference& row, const Holdin
         return Explanation{kOdsChartSheet,
                            {countKey(QString(), QStringLiteral("Anzahl Charts im Workbook"))}};
     if ((row.list == QLatin1String("formulas") || row.list == QLatin1String("validations")) &&
-        side.lacker == WorkbookFormat::Xls &&
-        beyondXlsGrid(cellOf(row, QStringLiteral("Adresse"))))
+        side.lacker == WorkbookFormat::Xls && beyondXlsGrid(cellOf(row, QStringLiteral("Adresse"))))
         return Explanation{kXlsGrid, {}};
     return std::nullopt;
 }
@@ -296,7 +296,8 @@ private:
                                      m_rows[i].kind);
         }
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            const auto sheet = m_chartSheets.constFind(cellOf(m_rows[i], QStringLiteral("Sheet-Name")));
+            const auto sheet =
+                m_chartSheets.constFind(cellOf(m_rows[i], QStringLiteral("Sheet-Name")));
             if (isShape(i) && sheet != m_chartSheets.constEnd() && *sheet != m_rows[i].kind)
                 m_explained[i] = Explanation{kOdsChartObject, {}};
         }
@@ -352,8 +353,7 @@ SeparatedDifferences separateFormatCaused(const Differences& differences,
             separated.rest.rows.push_back(differences.rows[i]);
         }
     }
-    const std::vector<std::optional<QString>> counts =
-        separation.explainCounts(differences.counts);
+    const std::vector<std::optional<QString>> counts = separation.explainCounts(differences.counts);
     for (size_t i = 0; i < differences.counts.size(); ++i) {
         if (counts[i]) {
             separated.byFormats.counts.push_back(differences.counts[i]);

@@ -122,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(again.mode == parsed.mode && again.files == parsed.files &&
             again.csvFolder == parsed.csvFolder && again.formula == parsed.formula &&
             again.tree == parsed.tree && again.json == parsed.json &&
-            again.formatApart == parsed.formatApart &&
-            again.error == parsed.error && again.database == parsed.database &&
-            again.htmlFile == parsed.htmlFile);
+            again.formatApart == parsed.formatApart && again.error == parsed.error &&
+            again.database == parsed.database && again.htmlFile == parsed.htmlFile);
     return 0;
 }

@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             qint64(differences.rows.size() + differences.counts.size()));
     require(diff::differencesText(differences, "a", "b").endsWith('\n'));
 
-    const diff::SeparatedDifferences separated = diff::separateFormatCaused(
-        differences, *before, diff::formatOfName(before->file), *after,
-        diff::formatOfName(after->file));
+    const diff::SeparatedDifferences separated =
+        diff::separateFormatCaused(differences, *before, diff::formatOfName(before->file), *after,
+                                   diff::formatOfName(after->file));
     require(separated.rest.rows.size() + separated.byFormats.rows.size() ==
                 differences.rows.size() &&
             separated.rest.counts.size() + separated.byFormats.counts.size() ==
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(qsizetype(separated.byFormats.rows.size()) == separated.rowReasons.size() &&
             qsizetype(separated.byFormats.counts.size()) == separated.countReasons.size());
     for (const diff::RowDifference& row : separated.byFormats.rows)
-        require(row.list != QLatin1String("formulas") || row.kind != diff::RowDifference::Kind::Changed);
+        require(row.list != QLatin1String("formulas") ||
+                row.kind != diff::RowDifference::Kind::Changed);
     const QJsonObject apart =
         QJsonDocument::fromJson(diff::differencesJson(separated, "a", "b")).object();
     require(apart.value("differences").toInteger() +

@@ -161,8 +161,8 @@ private slots:
         xlsm.vba = {};
         QTest::newRow(".xlsm holds VBA: a procedure gone is no format's")
             << xls.record() << F::Xls << xlsm.record() << F::Xlsm
-            << everything.mid(0, 1) + everything.mid(2, 2) + QStringList{"rest vba removed Modul1/Start"} +
-                   everything.mid(4);
+            << everything.mid(0, 1) + everything.mid(2, 2) +
+                   QStringList{"rest vba removed Modul1/Start"} + everything.mid(4);
 
         QTest::newRow("the other way round: .xlsx to .xls")
             << xlsx.record() << F::Xlsx << xls.record() << F::Xls
@@ -259,7 +259,8 @@ private slots:
                            "apart count /Anzahl Charts im Workbook"};
         QTest::newRow("a chart sheet lost to .xlsx is not the format's")
             << charts.record() << F::Xls << noCharts.record() << F::Xlsx
-            << QStringList{"rest charts removed Diagramm1", "rest count /Anzahl Charts im Workbook"};
+            << QStringList{"rest charts removed Diagramm1",
+                           "rest count /Anzahl Charts im Workbook"};
         // There the chart sheet is a worksheet with the chart on it: its shape, counts that were
         // none. A count the chart sheet had already is not the format's.
         const QStringList chartSheet = {"", "2. Sheet-Name: Diagramm1", "  Anzahl Zeilen: 0",
@@ -288,7 +289,8 @@ private slots:
         QTest::newRow("cells beyond an .xls's grid; a changed formula never")
             << wide.record() << F::Xlsx << narrow.record() << F::Xls
             << QStringList{"apart formulas removed Daten/$A$70000",
-                           "apart formulas removed Daten/$IW$1", "rest formulas changed Daten/$A$1"};
+                           "apart formulas removed Daten/$IW$1",
+                           "rest formulas changed Daten/$A$1"};
         QTest::newRow("cells added in the .xls are no format's")
             << narrow.record() << F::Xlsx << wide.record() << F::Xls
             << QStringList{"rest formulas changed Daten/$A$1", "rest formulas added Daten/$A$70000",

@@ -266,6 +266,8 @@ CommandLine parseDiff(const QStringList& arguments) {
             optionsEnded = true;
         else if (argument == QLatin1String("--json"))
             result.json = true;
+        else if (argument == QLatin1String("--format-apart"))
+            result.formatApart = true;
         else
             return invalid(QStringLiteral("Unbekannte Option „%1“.").arg(argument));
     }

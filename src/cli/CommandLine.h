@@ -41,6 +41,7 @@ struct CommandLine {
     QString formula;                      // tokens: "-" for the text on standard input
     bool tree = false;                    // tokens: the "Token Tree" lines instead of JSON
     bool json = false;                    // diff: JSON instead of text
+    bool formatApart = false;             // diff: --format-apart, format-caused ones apart
     QString error;                        // German, for standard error
 };
 

@@ -106,8 +106,8 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
         return scan::runReport(databaseOf(commandLine), commandLine.htmlFile, err);
     case CommandLine::Mode::Diff: {
         TerminalProgressDisplay progress(progressOutput);
-        return runDiff(commandLine.files[0], commandLine.files[1], commandLine.json, out, err,
-                       progress);
+        return runDiff(commandLine.files[0], commandLine.files[1],
+                       {commandLine.json, commandLine.formatApart}, out, err, progress);
     }
     case CommandLine::Mode::Window:
     case CommandLine::Mode::Invalid:

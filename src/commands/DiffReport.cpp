@@ -110,50 +110,62 @@ QString kindKey(RowDifference::Kind kind) {
     return QStringLiteral("changed");
 }
 
-} // namespace
+const QString kReasonIndent = QStringLiteral("               Grund: ");
 
-QByteArray differencesText(const Differences& differences, const QString& oldFile,
-                           const QString& newFile) {
-    QStringList lines;
-    lines << QStringLiteral("Vergleich von %1 (alt) mit %2 (neu)")
-                 .arg(quoted(oldFile), quoted(newFile));
+QStringList headerLines(const QString& oldFile, const QString& newFile) {
+    return {QStringLiteral("Vergleich von %1 (alt) mit %2 (neu)")
+                .arg(quoted(oldFile), quoted(newFile))};
+}
+
+// The rows under their lists' titles, then the counts under "Protokoll:"; with reasons, each
+// difference's on the line after it.
+void appendSections(QStringList& lines, const Differences& differences,
+                    const QStringList* rowReasons, const QStringList* countReasons) {
     QString list;
-    for (const RowDifference& row : differences.rows) {
+    for (size_t i = 0; i < differences.rows.size(); ++i) {
+        const RowDifference& row = differences.rows[i];
         if (row.list != list) {
             list = row.list;
             lines << QString() << titleOf(list) + QLatin1Char(':');
         }
         lines << rowLine(row);
+        if (rowReasons)
+            lines << kReasonIndent + rowReasons->value(qsizetype(i));
     }
     if (!differences.counts.empty())
         lines << QString() << QStringLiteral("Protokoll:");
-    for (const CountDifference& count : differences.counts) {
+    for (size_t i = 0; i < differences.counts.size(); ++i) {
+        const CountDifference& count = differences.counts[i];
         const QString where = count.sheet.isEmpty() ? QStringLiteral("Arbeitsmappe")
                                                     : QStringLiteral("Sheet %1").arg(count.sheet);
         lines << QStringLiteral("  geändert     %1, %2: %3 → %4")
                      .arg(where, count.label, countValue(count.before), countValue(count.after));
+        if (countReasons)
+            lines << kReasonIndent + countReasons->value(qsizetype(i));
     }
-    lines << QString();
-    if (differences.empty()) {
-        lines << QStringLiteral("Keine Unterschiede.");
-    } else {
-        lines << QStringLiteral("%1 Unterschiede: %2 hinzugefügt, %3 entfernt, %4 geändert, %5 "
-                                "Zählungen im Protokoll.")
-                     .arg(differences.rows.size() + differences.counts.size())
-                     .arg(countOf(differences, RowDifference::Kind::Added))
-                     .arg(countOf(differences, RowDifference::Kind::Removed))
-                     .arg(countOf(differences, RowDifference::Kind::Changed))
-                     .arg(differences.counts.size());
-    }
-    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray differencesJson(const Differences& differences, const QString& oldFile,
-                           const QString& newFile) {
-    // Each list's rows by kind, gathered before they go into the objects (which copy).
+QString summaryText(const Differences& differences) {
+    return QStringLiteral("%1 Unterschiede: %2 hinzugefügt, %3 entfernt, %4 geändert, %5 "
+                          "Zählungen im Protokoll.")
+        .arg(differences.rows.size() + differences.counts.size())
+        .arg(countOf(differences, RowDifference::Kind::Added))
+        .arg(countOf(differences, RowDifference::Kind::Removed))
+        .arg(countOf(differences, RowDifference::Kind::Changed))
+        .arg(differences.counts.size());
+}
+
+// Each list's rows by kind; with reasons, each row carries its own.
+QJsonObject listsObject(const Differences& differences, const QStringList* reasons) {
+    // Gathered before they go into the objects (which copy).
     std::map<QString, std::map<QString, QJsonArray>> byList;
-    for (const RowDifference& row : differences.rows)
-        byList[row.list][kindKey(row.kind)].append(rowObject(row));
+    for (size_t i = 0; i < differences.rows.size(); ++i) {
+        const RowDifference& row = differences.rows[i];
+        QJsonObject object = rowObject(row);
+        if (reasons)
+            object.insert(QStringLiteral("reason"), reasons->value(qsizetype(i)));
+        byList[row.list][kindKey(row.kind)].append(object);
+    }
     QJsonObject lists;
     for (const auto& [list, kinds] : byList) {
         QJsonObject object;
@@ -161,21 +173,92 @@ QByteArray differencesJson(const Differences& differences, const QString& oldFil
             object.insert(kind, rows);
         lists.insert(list, object);
     }
+    return lists;
+}
+
+QJsonArray countsArray(const Differences& differences, const QStringList* reasons) {
     QJsonArray counts;
-    for (const CountDifference& count : differences.counts) {
-        counts.append(QJsonObject{{QStringLiteral("sheet"), count.sheet},
-                                  {QStringLiteral("count"), count.label},
-                                  {QStringLiteral("old"), count.before},
-                                  {QStringLiteral("new"), count.after}});
+    for (size_t i = 0; i < differences.counts.size(); ++i) {
+        const CountDifference& count = differences.counts[i];
+        QJsonObject object{{QStringLiteral("sheet"), count.sheet},
+                           {QStringLiteral("count"), count.label},
+                           {QStringLiteral("old"), count.before},
+                           {QStringLiteral("new"), count.after}};
+        if (reasons)
+            object.insert(QStringLiteral("reason"), reasons->value(qsizetype(i)));
+        counts.append(object);
     }
-    const QJsonObject document{
+    return counts;
+}
+
+QJsonObject documentOf(const Differences& differences, const QString& oldFile,
+                       const QString& newFile) {
+    return {
         {QStringLiteral("old"), oldFile},
         {QStringLiteral("new"), newFile},
         {QStringLiteral("differences"),
          qint64(differences.rows.size() + differences.counts.size())},
-        {QStringLiteral("lists"), lists},
-        {QStringLiteral("protocol"), counts},
+        {QStringLiteral("lists"), listsObject(differences, nullptr)},
+        {QStringLiteral("protocol"), countsArray(differences, nullptr)},
     };
+}
+
+} // namespace
+
+QByteArray differencesText(const Differences& differences, const QString& oldFile,
+                           const QString& newFile) {
+    QStringList lines = headerLines(oldFile, newFile);
+    appendSections(lines, differences, nullptr, nullptr);
+    lines << QString();
+    lines << (differences.empty() ? QStringLiteral("Keine Unterschiede.")
+                                  : summaryText(differences));
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray differencesText(const SeparatedDifferences& separated, const QString& oldFile,
+                           const QString& newFile) {
+    QStringList lines = headerLines(oldFile, newFile);
+    appendSections(lines, separated.rest, nullptr, nullptr);
+    const qsizetype byFormats = separated.byFormats.rows.size() + separated.byFormats.counts.size();
+    if (byFormats > 0) {
+        lines << QString() << QStringLiteral("Durch die Dateiformate bedingt:");
+        appendSections(lines, separated.byFormats, &separated.rowReasons, &separated.countReasons);
+    }
+    lines << QString();
+    if (separated.rest.empty() && byFormats == 0) {
+        lines << QStringLiteral("Keine Unterschiede.");
+    } else if (separated.rest.empty()) {
+        lines << QStringLiteral("Keine Unterschiede außer %1 durch die Dateiformate bedingten.")
+                     .arg(byFormats);
+    } else if (byFormats == 0) {
+        lines << summaryText(separated.rest);
+    } else {
+        QString summary = summaryText(separated.rest);
+        summary.chop(1);
+        lines << QStringLiteral("%1; dazu %2 durch die Dateiformate bedingte.")
+                     .arg(summary)
+                     .arg(byFormats);
+    }
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray differencesJson(const Differences& differences, const QString& oldFile,
+                           const QString& newFile) {
+    return QJsonDocument(documentOf(differences, oldFile, newFile)).toJson(QJsonDocument::Indented);
+}
+
+QByteArray differencesJson(const SeparatedDifferences& separated, const QString& oldFile,
+                           const QString& newFile) {
+    QJsonObject document = documentOf(separated.rest, oldFile, newFile);
+    const Differences& byFormats = separated.byFormats;
+    document.insert(
+        QStringLiteral("formats"),
+        QJsonObject{
+            {QStringLiteral("differences"),
+             qint64(byFormats.rows.size() + byFormats.counts.size())},
+            {QStringLiteral("lists"), listsObject(byFormats, &separated.rowReasons)},
+            {QStringLiteral("protocol"), countsArray(byFormats, &separated.countReasons)},
+        });
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormatCausedDifferences.h"
 #include "InventoryDiff.h"
 
 #include <QByteArray>
@@ -16,6 +17,15 @@ QByteArray differencesText(const Differences& differences, const QString& oldFil
 // "row": {...}}], "removed": [...], "changed": [{"key": {...}, "cells": [{"column", "old",
 // "new"}]}]}}, "protocol": [{"sheet", "count", "old", "new"}]}; only lists with differences.
 QByteArray differencesJson(const Differences& differences, const QString& oldFile,
+                           const QString& newFile);
+
+// The same with the differences the formats cause apart: text in a section "Durch die
+// Dateiformate bedingt:" after the rest, each with a line "Grund: …"; JSON under "formats"
+// ({"differences": n, "lists", "protocol"}, each difference with its "reason"), while
+// "differences", "lists" and "protocol" hold the rest.
+QByteArray differencesText(const SeparatedDifferences& separated, const QString& oldFile,
+                           const QString& newFile);
+QByteArray differencesJson(const SeparatedDifferences& separated, const QString& oldFile,
                            const QString& newFile);
 
 } // namespace diff

@@ -2,6 +2,7 @@
 
 #include "DiffReport.h"
 #include "ExitStatus.h"
+#include "FormatCausedDifferences.h"
 #include "InterruptSignals.h"
 #include "InventoryDiff.h"
 #include "InventoryReading.h"
@@ -92,13 +93,16 @@ std::optional<int> inventoryWorkbooks(std::vector<Side*> sides, QIODevice& err,
 
 } // namespace diff
 
-int runDiff(const QString& oldPath, const QString& newPath, bool json, QIODevice& out,
-            QIODevice& err, TerminalProgressDisplay& progress) {
+int runDiff(const QString& oldPath, const QString& newPath, const DiffOutput& output,
+            QIODevice& out, QIODevice& err, TerminalProgressDisplay& progress) {
     using namespace diff;
     Side before{oldPath, std::nullopt};
     Side after{newPath, std::nullopt};
     if (!readSide(before, err) || !readSide(after, err))
         return kExitUsage;
+    // A workbook's format by its own name; an inventory's by the workbook it was taken of.
+    const WorkbookFormat oldFormat = formatOfName(before.record ? before.record->file : oldPath);
+    const WorkbookFormat newFormat = formatOfName(after.record ? after.record->file : newPath);
     if (const std::optional<int> status = inventoryWorkbooks({&before, &after}, err, progress))
         return *status;
     // An inventory cut short compares falsely; the inventory run has said why already.
@@ -110,7 +114,14 @@ int runDiff(const QString& oldPath, const QString& newPath, bool json, QIODevice
         }
     }
     const Differences differences = compareInventories(*before.record, *after.record);
-    out.write(json ? differencesJson(differences, oldPath, newPath)
-                   : differencesText(differences, oldPath, newPath));
-    return differences.empty() ? kExitOk : kExitDifferences;
+    if (!output.formatApart) {
+        out.write(output.json ? differencesJson(differences, oldPath, newPath)
+                              : differencesText(differences, oldPath, newPath));
+        return differences.empty() ? kExitOk : kExitDifferences;
+    }
+    const SeparatedDifferences separated =
+        separateFormatCaused(differences, *before.record, oldFormat, *after.record, newFormat);
+    out.write(output.json ? differencesJson(separated, oldPath, newPath)
+                          : differencesText(separated, oldPath, newPath));
+    return separated.rest.empty() ? kExitOk : kExitDifferences;
 }

@@ -1,8 +1,8 @@
 // One workbook, described once and saved by LibreOffice as .xls, .xlsx, .xlsm and .ods, gives the
 // same lists in every format but for the differences the formats themselves make (listed below,
-// and why); cells beyond Excel 97's grid are listed where the format holds them; "diff" finds
-// exactly the three changes of a changed copy; a damaged package gets a German message and no
-// crash. The program itself runs, on its own engine.
+// and why), each of which "diff --format-apart" tells for one; cells beyond Excel 97's grid are
+// listed where the format holds them; "diff" finds exactly the three changes of a changed copy; a
+// damaged package gets a German message and no crash. The program itself runs, on its own engine.
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -82,6 +82,30 @@ struct Run {
     QString err;
 };
 
+// The differences of diff's JSON in short: "list kind key" (key cells by caption, as JSON orders
+// them) and "protocol sheet/count: old>new".
+QStringList differencesIn(const QJsonObject& differences) {
+    QStringList found;
+    for (const char* list :
+         {"names", "vba", "controls", "shapes", "charts", "formulas", "validations"}) {
+        const QJsonObject kinds = differences["lists"][QLatin1String(list)].toObject();
+        for (const char* kind : {"removed", "changed", "added"}) {
+            for (const QJsonValue& row : kinds[QLatin1String(kind)].toArray()) {
+                QStringList key;
+                for (const QJsonValue& part : row["key"].toObject())
+                    key << part.toString();
+                found << QStringLiteral("%1 %2 %3").arg(list, kind, key.join('/'));
+            }
+        }
+    }
+    for (const QJsonValue& count : differences["protocol"].toArray()) {
+        found << QStringLiteral("protocol %1/%2: %3>%4")
+                     .arg(count["sheet"].toString(), count["count"].toString(),
+                          count["old"].toString(), count["new"].toString());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestFormatsEngine : public QObject {
@@ -118,7 +142,8 @@ private slots:
     }
 
     // Every list of every format against the .xls's, through diff on their inventories: only
-    // the differences the formats (and LibreOffice's saving of them) make remain.
+    // the differences the formats (and LibreOffice's saving of them) make remain, and diff
+    // --format-apart tells each of them for one.
     void sameListsInEveryFormat_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected"); // "list kind key" and "protocol sheet/count"
@@ -148,29 +173,13 @@ private slots:
     void sameListsInEveryFormat() {
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
-        const Run run = mappenlupe({"diff", "--json", book("Formate.xls"), book(file)});
-        QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+        // Every one of them is the formats' own: listed apart, with its reason; none is left.
+        const Run run =
+            mappenlupe({"diff", "--json", "--format-apart", book("Formate.xls"), book(file)});
+        QVERIFY2(run.status == 0, qPrintable(run.err + QString::fromUtf8(run.out)));
         const QJsonObject differences = QJsonDocument::fromJson(run.out).object();
-        // Key cells by caption, as JSON orders them.
-        QStringList found;
-        for (const char* list : {"names", "vba", "controls", "shapes", "charts", "formulas",
-                                 "validations"}) {
-            const QJsonObject kinds = differences["lists"][QLatin1String(list)].toObject();
-            for (const char* kind : {"removed", "changed", "added"}) {
-                for (const QJsonValue& row : kinds[QLatin1String(kind)].toArray()) {
-                    QStringList key;
-                    for (const QJsonValue& part : row["key"].toObject())
-                        key << part.toString();
-                    found << QStringLiteral("%1 %2 %3").arg(list, kind, key.join('/'));
-                }
-            }
-        }
-        for (const QJsonValue& count : differences["protocol"].toArray()) {
-            found << QStringLiteral("protocol %1/%2: %3>%4")
-                         .arg(count["sheet"].toString(), count["count"].toString(),
-                              count["old"].toString(), count["new"].toString());
-        }
-        QCOMPARE(found, expected);
+        QCOMPARE(differencesIn(differences), QStringList());
+        QCOMPARE(differencesIn(differences["formats"].toObject()), expected);
     }
 
     // The changed copy: exactly the formula, the name and the procedure.

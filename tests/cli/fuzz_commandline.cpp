@@ -116,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             scan::parseDatabaseTarget(parsed.database, &databaseError).has_value());
     require(!parsed.tree || parsed.mode == Mode::Tokens);
     require(!parsed.json || parsed.mode == Mode::Diff);
+    require(!parsed.formatApart || parsed.mode == Mode::Diff);
     // Pure: the same arguments, the same answer.
     const CommandLine again = parseCommandLine(arguments);
     require(again.mode == parsed.mode && again.files == parsed.files &&
             again.csvFolder == parsed.csvFolder && again.formula == parsed.formula &&
             again.tree == parsed.tree && again.json == parsed.json &&
-            again.error == parsed.error && again.database == parsed.database &&
-            again.htmlFile == parsed.htmlFile);
+            again.formatApart == parsed.formatApart && again.error == parsed.error &&
+            again.database == parsed.database && again.htmlFile == parsed.htmlFile);
     return 0;
 }

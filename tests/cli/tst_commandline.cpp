@@ -180,27 +180,35 @@ private slots:
         QCOMPARE(parsed.database, QString("mappenlupe.sqlite"));
     }
 
-    // diff takes two files in their order, --json anywhere, and after -- names like options.
+    // diff takes two files in their order, --json and --format-apart anywhere, and after --
+    // names like options.
     void diff_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("json");
+        QTest::addColumn<bool>("formatApart");
         QTest::newRow("text") << QStringList{"diff", "alt.xls", "neu.xlsx"}
-                              << QStringList{"alt.xls", "neu.xlsx"} << false;
+                              << QStringList{"alt.xls", "neu.xlsx"} << false << false;
         QTest::newRow("json between the files")
             << QStringList{"diff", "alt.json", "--json", "neu.json"}
-            << QStringList{"alt.json", "neu.json"} << true;
-        QTest::newRow("files after --") << QStringList{"diff", "--json", "--", "--alt", "-"}
-                                        << QStringList{"--alt", "-"} << true;
+            << QStringList{"alt.json", "neu.json"} << true << false;
+        QTest::newRow("formats apart")
+            << QStringList{"diff", "--format-apart", "alt.xls", "neu.xlsx", "--json"}
+            << QStringList{"alt.xls", "neu.xlsx"} << true << true;
+        QTest::newRow("files after --")
+            << QStringList{"diff", "--json", "--", "--alt", "--format-apart"}
+            << QStringList{"--alt", "--format-apart"} << true << false;
     }
     void diff() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, files);
         QFETCH(bool, json);
+        QFETCH(bool, formatApart);
         const CommandLine parsed = parseCommandLine(arguments);
         QCOMPARE(parsed.mode, Mode::Diff);
         QCOMPARE(parsed.files, files);
         QCOMPARE(parsed.json, json);
+        QCOMPARE(parsed.formatApart, formatApart);
     }
 
     void refuses_data() {
@@ -298,6 +306,9 @@ private slots:
             << QStringList{"diff", "a.json", ""} << "Ein Dateiname ist leer.";
         QTest::newRow("unknown diff option")
             << QStringList{"diff", "--csv", "a.json", "b.json"} << "Unbekannte Option „--csv“.";
+        QTest::newRow("--format-apart is diff's alone")
+            << QStringList{"inventory", "--format-apart", "a.xls"}
+            << "Unbekannte Option „--format-apart“.";
         QTest::newRow("commands are case-sensitive")
             << QStringList{"Inventory", "a.xls"}
             << "Das Fenster öffnet genau eine Datei; mehrere Dateien nimmt „mappenlupe inventory "

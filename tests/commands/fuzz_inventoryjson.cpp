@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the inventory JSON reader; the input split at its first NUL byte gives
 // two inventories. Whatever is read compares with itself to no difference, and the differences
-// of the two come out as JSON that parses and counts them.
+// of the two come out as JSON that parses and counts them. Taken apart by the formats the
+// workbooks' names say, every difference lands on exactly one side, each apart with its reason.
 #include "DiffReport.h"
+#include "FormatCausedDifferences.h"
 #include "InventoryDiff.h"
 #include "InventoryReading.h"
 
@@ -46,5 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(json.value("differences").toInteger() ==
             qint64(differences.rows.size() + differences.counts.size()));
     require(diff::differencesText(differences, "a", "b").endsWith('\n'));
+
+    const diff::SeparatedDifferences separated =
+        diff::separateFormatCaused(differences, *before, diff::formatOfName(before->file), *after,
+                                   diff::formatOfName(after->file));
+    require(separated.rest.rows.size() + separated.byFormats.rows.size() ==
+                differences.rows.size() &&
+            separated.rest.counts.size() + separated.byFormats.counts.size() ==
+                differences.counts.size());
+    require(qsizetype(separated.byFormats.rows.size()) == separated.rowReasons.size() &&
+            qsizetype(separated.byFormats.counts.size()) == separated.countReasons.size());
+    for (const diff::RowDifference& row : separated.byFormats.rows)
+        require(row.list != QLatin1String("formulas") ||
+                row.kind != diff::RowDifference::Kind::Changed);
+    const QJsonObject apart =
+        QJsonDocument::fromJson(diff::differencesJson(separated, "a", "b")).object();
+    require(apart.value("differences").toInteger() +
+                apart.value("formats").toObject().value("differences").toInteger() ==
+            json.value("differences").toInteger());
+    require(diff::differencesText(separated, "a", "b").endsWith('\n'));
     return 0;
 }

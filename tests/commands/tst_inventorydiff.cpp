@@ -75,13 +75,13 @@ struct RunResult {
     QString err;
 };
 
-RunResult run(const QString& oldPath, const QString& newPath, bool json = false) {
+RunResult run(const QString& oldPath, const QString& newPath, DiffOutput output = {}) {
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     TerminalProgressDisplay progress;
-    const int status = runDiff(oldPath, newPath, json, out, err, progress);
+    const int status = runDiff(oldPath, newPath, output, out, err, progress);
     return {status, out.data(), QString::fromUtf8(err.data())};
 }
 
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(out.endsWith("\n3 Unterschiede: 0 hinzugefügt, 0 entfernt, 3 geändert, 0 "
                              "Zählungen im Protokoll.\n"));
 
-        const RunResult json = run(alt, neu, true);
+        const RunResult json = run(alt, neu, {.json = true});
         QCOMPARE(json.status, int(kExitDifferences));
         const QJsonObject object = QJsonDocument::fromJson(json.out).object();
         QCOMPARE(object["differences"].toInt(), 3);

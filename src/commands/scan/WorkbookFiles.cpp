@@ -13,8 +13,16 @@ bool isLockFile(const QString& name) {
     return name.startsWith(QLatin1String("~$")) || name.startsWith(QLatin1String(".~lock."));
 }
 
+// The formats inventory opens; it tells them apart by their bytes, a folder's files by their
+// names.
 bool isWorkbookName(const QString& name) {
-    return name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) && !isLockFile(name);
+    static const QLatin1String endings[] = {QLatin1String(".xls"), QLatin1String(".xlsx"),
+                                            QLatin1String(".xlsm"), QLatin1String(".xlsb"),
+                                            QLatin1String(".ods")};
+    const bool workbook = std::ranges::any_of(endings, [&name](QLatin1String ending) {
+        return name.endsWith(ending, Qt::CaseInsensitive);
+    });
+    return workbook && !isLockFile(name);
 }
 
 WorkbookFile fileOf(const QFileInfo& info) {

@@ -20,9 +20,10 @@ struct FoundWorkbooks {
 };
 
 // The workbooks under paths: a file named is taken as it is; a folder is searched through its
-// subfolders for files ending in ".xls" (any case). Links inside a folder are not followed (what
-// they point to within the tree is found on its own way, what lies outside is not scanned), and
-// the lock files of office programs ("~$Mappe.xls", ".~lock.Mappe.xls#") are left out.
+// subfolders for files ending in ".xls", ".xlsx", ".xlsm", ".xlsb" or ".ods" (any case). Links
+// inside a folder are not followed (what they point to within the tree is found on its own way,
+// what lies outside is not scanned), and the lock files of office programs ("~$Mappe.xlsx",
+// ".~lock.Mappe.ods#") are left out.
 FoundWorkbooks findWorkbooks(const QStringList& paths);
 
 // The modification time as stored.

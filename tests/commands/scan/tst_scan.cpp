@@ -161,15 +161,21 @@ private slots:
         QCOMPARE(scalar(db(), R"(SELECT count("left") FROM controls)"), 0);
     }
 
-    // Folders are searched through; .xls in any case; lock files, other files and links left
-    // out; a file named is taken whatever its name; a missing path is a problem.
+    // Folders are searched through; every format inventory opens, in any case; the lock files
+    // of office programs, other files and links left out; a file named is taken whatever its
+    // name; a missing path is a problem.
     void findingWorkbooks() {
         write(folder(), "a.xls", kSmall);
         write(folder(), "unter/B.XLS", kSmall);
         write(folder(), ".versteckt/c.Xls", kSmall);
-        write(folder(), "~$a.xls", "lock");
-        write(folder(), ".~lock.a.xls#", "lock");
-        write(folder(), "notiz.txt", "x");
+        const QStringList others = {"d.xlsx", "unter/E.XLSM", "f.Xlsb", "g.ods"};
+        for (const QString& name : others)
+            write(folder(), name, kSmall);
+        for (const char* lock : {"~$a.xls", ".~lock.a.xls#", "~$d.xlsx", ".~lock.d.xlsx#",
+                                 "unter/~$E.XLSM", ".~lock.g.ods#", "~$f.xlsb", "~$g.ods"})
+            write(folder(), lock, "lock");
+        for (const char* other : {"notiz.txt", "h.xlsx.bak", "i.odt", "j.xl", "xls"})
+            write(folder(), other, "x");
         QTemporaryDir outside;
         write(outside.path(), "draussen.xls", kSmall);
         QVERIFY(QFile::link(outside.path(), folder() + "/link-ordner"));
@@ -180,6 +186,8 @@ private slots:
             findWorkbooks({folder(), named, folder() + "/a.xls", m_dir.filePath("fehlt")});
         QStringList expected{folder() + "/.versteckt/c.Xls", folder() + "/a.xls",
                              folder() + "/unter/B.XLS", named};
+        for (const QString& name : others)
+            expected << folder() + "/" + name;
         expected.sort();
         QCOMPARE(paths(result.files), expected);
         QCOMPARE(result.problems, QStringList{"„" + m_dir.filePath("fehlt") + "“ gibt es nicht."});

@@ -1,6 +1,6 @@
 #include "DiffReport.h"
 
-#include "ListDescriptions.h"
+#include "DifferenceTexts.h"
 
 #include <map>
 #include <QJsonArray>
@@ -11,30 +11,8 @@ namespace diff {
 
 namespace {
 
-QString titleOf(const QString& list) {
-    for (const ListDescription& description : listDescriptions()) {
-        if (description.exportKey == list)
-            return description.title;
-    }
-    return list;
-}
-
 QString quoted(const QString& text) {
     return QStringLiteral("„%1“").arg(text);
-}
-
-QString keyText(const QStringList& key) {
-    QStringList shown;
-    for (const QString& part : key)
-        shown << (part.isEmpty() ? QStringLiteral("(leer)") : part);
-    return shown.join(QStringLiteral(" / "));
-}
-
-QString rowText(const RowDifference& row) {
-    QStringList cells;
-    for (qsizetype i = 0; i < row.columns.size(); ++i)
-        cells << QStringLiteral("%1 %2").arg(row.columns[i], quoted(row.cells.value(i)));
-    return cells.join(QStringLiteral(", "));
 }
 
 QString changesText(const RowDifference& row) {
@@ -49,24 +27,13 @@ QString changesText(const RowDifference& row) {
 QString rowLine(const RowDifference& row) {
     switch (row.kind) {
     case RowDifference::Kind::Added:
-        return QStringLiteral("  hinzugefügt  %1: %2").arg(keyText(row.key), rowText(row));
+        return QStringLiteral("  hinzugefügt  %1: %2").arg(keyText(row.key), rowCellsText(row));
     case RowDifference::Kind::Removed:
-        return QStringLiteral("  entfernt     %1: %2").arg(keyText(row.key), rowText(row));
+        return QStringLiteral("  entfernt     %1: %2").arg(keyText(row.key), rowCellsText(row));
     case RowDifference::Kind::Changed:
         break;
     }
     return QStringLiteral("  geändert     %1: %2").arg(keyText(row.key), changesText(row));
-}
-
-QString countValue(const QString& value) {
-    return value.isEmpty() ? QStringLiteral("–") : value;
-}
-
-int countOf(const Differences& differences, RowDifference::Kind kind) {
-    int n = 0;
-    for (const RowDifference& row : differences.rows)
-        n += row.kind == kind ? 1 : 0;
-    return n;
 }
 
 QJsonObject cellsObject(const QStringList& columns, const QStringList& cells) {
@@ -126,7 +93,7 @@ void appendSections(QStringList& lines, const Differences& differences,
         const RowDifference& row = differences.rows[i];
         if (row.list != list) {
             list = row.list;
-            lines << QString() << titleOf(list) + QLatin1Char(':');
+            lines << QString() << listTitle(list) + QLatin1Char(':');
         }
         lines << rowLine(row);
         if (rowReasons)
@@ -136,23 +103,12 @@ void appendSections(QStringList& lines, const Differences& differences,
         lines << QString() << QStringLiteral("Protokoll:");
     for (size_t i = 0; i < differences.counts.size(); ++i) {
         const CountDifference& count = differences.counts[i];
-        const QString where = count.sheet.isEmpty() ? QStringLiteral("Arbeitsmappe")
-                                                    : QStringLiteral("Sheet %1").arg(count.sheet);
         lines << QStringLiteral("  geändert     %1, %2: %3 → %4")
-                     .arg(where, count.label, countValue(count.before), countValue(count.after));
+                     .arg(countPlace(count), count.label, countValue(count.before),
+                          countValue(count.after));
         if (countReasons)
             lines << kReasonIndent + countReasons->value(qsizetype(i));
     }
-}
-
-QString summaryText(const Differences& differences) {
-    return QStringLiteral("%1 Unterschiede: %2 hinzugefügt, %3 entfernt, %4 geändert, %5 "
-                          "Zählungen im Protokoll.")
-        .arg(differences.rows.size() + differences.counts.size())
-        .arg(countOf(differences, RowDifference::Kind::Added))
-        .arg(countOf(differences, RowDifference::Kind::Removed))
-        .arg(countOf(differences, RowDifference::Kind::Changed))
-        .arg(differences.counts.size());
 }
 
 // Each list's rows by kind; with reasons, each row carries its own.

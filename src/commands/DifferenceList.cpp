@@ -1,5 +1,6 @@
 #include "DifferenceList.h"
 
+#include "DifferenceTexts.h"
 #include "ListDescriptions.h"
 #include "LocateContext.h"
 #include "ReportLists.h"
@@ -14,43 +15,6 @@ const ListDescription* describedList(const QString& exportKey) {
             return &description;
     }
     return nullptr;
-}
-
-QString titleOf(const QString& exportKey) {
-    const ListDescription* description = describedList(exportKey);
-    return description ? description->title : exportKey;
-}
-
-QString kindText(RowDifference::Kind kind) {
-    switch (kind) {
-    case RowDifference::Kind::Added:
-        return QStringLiteral("hinzugefügt");
-    case RowDifference::Kind::Removed:
-        return QStringLiteral("entfernt");
-    case RowDifference::Kind::Changed:
-        break;
-    }
-    return QStringLiteral("geändert");
-}
-
-// As diff's text shows them: "Daten / $C$2", an empty part "(leer)".
-QString keyText(const QStringList& key) {
-    QStringList shown;
-    for (const QString& part : key)
-        shown << (part.isEmpty() ? QStringLiteral("(leer)") : part);
-    return shown.join(QStringLiteral(" / "));
-}
-
-// "Name „Umsatz“, Typ „Range“".
-QString cellsText(const RowDifference& row) {
-    QStringList cells;
-    for (qsizetype i = 0; i < row.columns.size(); ++i)
-        cells << QStringLiteral("%1 „%2“").arg(row.columns[i], row.cells.value(i));
-    return cells.join(QStringLiteral(", "));
-}
-
-QString countValue(const QString& value) {
-    return value.isEmpty() ? QStringLiteral("–") : value;
 }
 
 // The row of list whose cells under the captions are the key; -1 for none.
@@ -92,14 +56,15 @@ void DifferenceList::append(const QStringList& cells, DifferenceTarget target) {
 void DifferenceList::fill(const diff::Differences& differences) {
     clear();
     for (const RowDifference& row : differences.rows) {
-        const QStringList lead{titleOf(row.list), kindText(row.kind), keyText(row.key)};
+        const QStringList lead{diff::listTitle(row.list), diff::kindText(row.kind),
+                               diff::keyText(row.key)};
         const DifferenceTarget target{row.list, row.key, row.kind};
         switch (row.kind) {
         case RowDifference::Kind::Added:
-            append(lead + QStringList{QString(), QString(), cellsText(row)}, target);
+            append(lead + QStringList{QString(), QString(), diff::rowCellsText(row)}, target);
             break;
         case RowDifference::Kind::Removed:
-            append(lead + QStringList{QString(), cellsText(row), QString()}, target);
+            append(lead + QStringList{QString(), diff::rowCellsText(row), QString()}, target);
             break;
         case RowDifference::Kind::Changed:
             for (const diff::CellChange& change : row.changes)
@@ -108,10 +73,9 @@ void DifferenceList::fill(const diff::Differences& differences) {
         }
     }
     for (const diff::CountDifference& count : differences.counts) {
-        const QString where = count.sheet.isEmpty() ? QStringLiteral("Arbeitsmappe")
-                                                    : QStringLiteral("Sheet %1").arg(count.sheet);
-        append({QStringLiteral("Protokoll"), kindText(RowDifference::Kind::Changed), where,
-                count.label, countValue(count.before), countValue(count.after)},
+        const QString where = diff::countPlace(count);
+        append({QStringLiteral("Protokoll"), diff::kindText(RowDifference::Kind::Changed), where,
+                count.label, diff::countValue(count.before), diff::countValue(count.after)},
                {QString(), {where}, RowDifference::Kind::Changed});
     }
 }
@@ -127,18 +91,18 @@ std::optional<QString> locateDifference(LocateContext& ctx, const ReportLists& l
         return QStringLiteral("Eine Zählung des Protokolls lässt sich nicht zeigen.");
     if (target.kind == RowDifference::Kind::Added)
         return QStringLiteral("„%1“ gibt es nur in der neuen Arbeitsmappe.")
-            .arg(keyText(target.key));
+            .arg(diff::keyText(target.key));
     const ListDescription* description = describedList(target.list);
     if (!description || !description->locate)
         return QStringLiteral("Einträge der Liste „%1“ lassen sich nicht zeigen.")
-            .arg(titleOf(target.list));
+            .arg(diff::listTitle(target.list));
     if (!ctx.excelInit() || ctx.workbookState() != enShown)
         return QStringLiteral("Zum Zeigen die Arbeitsmappe erst mit „Excel“ anzeigen.");
     const ReportList& list = loaded[description->id];
     const int row = rowWithKey(list, diff::keyColumns(target.list), target.key);
     if (row < 0)
         return QStringLiteral("„%1“ steht nicht in der Liste „%2“.")
-            .arg(keyText(target.key), description->title);
+            .arg(diff::keyText(target.key), description->title);
     description->locate(ctx, list, row);
     return std::nullopt;
 }

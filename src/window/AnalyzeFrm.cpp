@@ -234,9 +234,10 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
 
     // All formats the engine opens first, then each one.
     const QStringList workbookFilters = {
-        QStringLiteral("Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)"),
+        QStringLiteral("Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.xlsb *.ods)"),
         QStringLiteral("Excel Dokumente (*.xls)"), QStringLiteral("Excel-Arbeitsmappen (*.xlsx)"),
         QStringLiteral("Excel-Arbeitsmappen mit Makros (*.xlsm)"),
+        QStringLiteral("Excel-Binärarbeitsmappen (*.xlsb)"),
         QStringLiteral("OpenDocument-Tabellen (*.ods)")};
     OpenDialogExcelDok = new QFileDialog(this);
     OpenDialogExcelDok->setObjectName(QStringLiteral("OpenDialogExcelDok"));
@@ -248,7 +249,7 @@ TAnalyzeForm::TAnalyzeForm(QWidget* parent) : QMainWindow(parent) {
     OpenDialogVergleich->setWindowTitle(QStringLiteral("Vergleichen mit"));
     OpenDialogVergleich->setNameFilters(
         QStringList{
-            QStringLiteral("Arbeitsmappen und Inventare (*.xls *.xlsx *.xlsm *.ods *.json)")} +
+            QStringLiteral("Arbeitsmappen und Inventare (*.xls *.xlsx *.xlsm *.xlsb *.ods *.json)")} +
         workbookFilters + QStringList{QStringLiteral("Inventare (*.json)")});
     OpenDialogVergleich->setFileMode(QFileDialog::ExistingFile);
 

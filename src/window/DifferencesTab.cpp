@@ -1,5 +1,6 @@
 #include "DifferencesTab.h"
 
+#include "DifferenceTexts.h"
 #include "ListFilterBar.h"
 #include "ReportListView.h"
 
@@ -10,13 +11,6 @@
 
 namespace {
 
-int countOf(const diff::Differences& differences, diff::RowDifference::Kind kind) {
-    int n = 0;
-    for (const diff::RowDifference& row : differences.rows)
-        n += row.kind == kind ? 1 : 0;
-    return n;
-}
-
 // The lines diff's text begins and ends with.
 QString summaryText(const diff::Differences& differences, const QString& oldFile,
                     const QString& newFile) {
@@ -25,14 +19,7 @@ QString summaryText(const diff::Differences& differences, const QString& oldFile
             .arg(QDir::toNativeSeparators(oldFile), QDir::toNativeSeparators(newFile));
     if (differences.empty())
         return sides + QStringLiteral("\nKeine Unterschiede.");
-    using Kind = diff::RowDifference::Kind;
-    return sides + QStringLiteral("\n%1 Unterschiede: %2 hinzugefügt, %3 entfernt, %4 geändert, "
-                                  "%5 Zählungen im Protokoll.")
-                       .arg(differences.rows.size() + differences.counts.size())
-                       .arg(countOf(differences, Kind::Added))
-                       .arg(countOf(differences, Kind::Removed))
-                       .arg(countOf(differences, Kind::Changed))
-                       .arg(differences.counts.size());
+    return sides + QLatin1Char('\n') + diff::summaryText(differences);
 }
 
 } // namespace

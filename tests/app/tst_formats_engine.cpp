@@ -4,11 +4,11 @@
 // listed where the format holds them; "diff" finds exactly the three changes of a changed copy; a
 // damaged package gets a German message and no crash. The program itself runs, on its own engine.
 #include "Fixtures.h"
+#include "ProgramRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -76,12 +76,6 @@ QStringList listRows(const QJsonObject& inventory, const char* list) {
     return rows;
 }
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
 // The differences of diff's JSON in short: "list kind key" (key cells by caption, as JSON orders
 // them) and "protocol sheet/count: old>new".
 QStringList differencesIn(const QJsonObject& differences) {
@@ -117,22 +111,8 @@ private:
 
     QString book(const QString& name) const { return m_books.filePath(name); }
 
-    Run mappenlupe(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ML_MAPPENLUPE_CLI), arguments);
-        Run run;
-        if (!process.waitForFinished(240000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        run.out = process.readAllStandardOutput();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+    ProgramRun mappenlupe(const QStringList& arguments) {
+        return runProgram(QStringLiteral(ML_MAPPENLUPE_CLI), arguments, m_cache.path());
     }
 
 private slots:
@@ -174,7 +154,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
         // Every one of them is the formats' own: listed apart, with its reason; none is left.
-        const Run run =
+        const ProgramRun run =
             mappenlupe({"diff", "--json", "--format-apart", book("Formate.xls"), book(file)});
         QVERIFY2(run.status == 0, qPrintable(run.err + QString::fromUtf8(run.out)));
         const QJsonObject differences = QJsonDocument::fromJson(run.out).object();
@@ -184,7 +164,7 @@ private slots:
 
     // The changed copy: exactly the formula, the name and the procedure.
     void diffFindsTheThreeChanges() {
-        const Run run = mappenlupe({"diff", book("Formate.xls"), book("Geaendert.xls")});
+        const ProgramRun run = mappenlupe({"diff", book("Formate.xls"), book("Geaendert.xls")});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.out.endsWith("\n3 Unterschiede: 1 hinzugefügt, 0 entfernt, 2 geändert, 0 "
                                   "Zählungen im Protokoll.\n"),
@@ -225,7 +205,7 @@ private slots:
         QFETCH(QStringList, formulas);
         QFETCH(QStringList, validations);
         QFETCH(QStringList, names);
-        const Run run = mappenlupe({"inventory", book(file)});
+        const ProgramRun run = mappenlupe({"inventory", book(file)});
         QCOMPARE(run.status, 0);
         const QJsonObject inventory = QJsonDocument::fromJson(run.out).object();
         QCOMPARE(listRows(inventory, "formulas"), formulas);
@@ -241,11 +221,11 @@ private slots:
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(whole.readAll().left(whole.size() / 2));
         cut.close();
-        const Run inventory = mappenlupe({"inventory", cut.fileName()});
+        const ProgramRun inventory = mappenlupe({"inventory", cut.fileName()});
         QCOMPARE(inventory.status, 1);
         QVERIFY2(inventory.err.contains("Die Arbeitsmappe ist beschädigt oder unvollständig"),
                  qPrintable(inventory.err));
-        const Run diff = mappenlupe({"diff", book("Formate.xlsx"), cut.fileName()});
+        const ProgramRun diff = mappenlupe({"diff", book("Formate.xlsx"), cut.fileName()});
         QCOMPARE(diff.status, 2);
         QVERIFY(diff.err.contains("Die Arbeitsmappe ist beschädigt oder unvollständig"));
     }

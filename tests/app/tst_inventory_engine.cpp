@@ -7,6 +7,7 @@
 #include "ExcelHandler.h"
 #include "Fixtures.h"
 #include "InventoryChecks.h"
+#include "ProgramRun.h"
 #include "ReportListView.h"
 
 #include <QJsonArray>
@@ -51,12 +52,6 @@ const QByteArray kSpec = R"json({"workbooks": [
   {"file": "Klein.xls", "sheets": [{"name": "Blatt", "cells": {"A1": 1, "A2": "=A1+1"}}]}
 ]})json";
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
 // Protocol lines with their time stamps masked: two runs never share the second.
 QJsonArray unstamped(const QStringList& lines) {
     static const QRegularExpression stamp(
@@ -100,25 +95,10 @@ private:
 
     QString book(const char* name) const { return m_books.filePath(QLatin1String(name)); }
 
-    Run mappenlupe(const QStringList& arguments, const QMap<QString, QString>& extraEnv = {}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
-        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
-            env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_out.path());
-        process.start(QStringLiteral(ML_MAPPENLUPE), arguments);
-        Run run;
-        if (!process.waitForFinished(240000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        run.out = process.readAllStandardOutput();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+    ProgramRun mappenlupe(const QStringList& arguments,
+                          const QMap<QString, QString>& extraEnv = {}) {
+        return runProgram(QStringLiteral(ML_MAPPENLUPE), arguments, m_cache.path(), m_out.path(),
+                          extraEnv);
     }
 
     // What the window shows after opening the file and running its two list buttons.
@@ -169,7 +149,7 @@ private slots:
 
     // The same report code: the JSON of each file in a batch is what the window shows.
     void sameRowsAsTheWindow() {
-        const Run run = mappenlupe({"inventory", book("Voll.xls"), book("Diagramm.xls")});
+        const ProgramRun run = mappenlupe({"inventory", book("Voll.xls"), book("Diagramm.xls")});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         const QJsonArray elements = QJsonDocument::fromJson(run.out).array();
@@ -204,7 +184,7 @@ private slots:
                      "<cachedir>" +
                      fonts.path().toUtf8() + "</cachedir></fontconfig>");
         config.close();
-        const Run run = mappenlupe({"inventory", book("Klein.xls")},
+        const ProgramRun run = mappenlupe({"inventory", book("Klein.xls")},
                                    {{QStringLiteral("FONTCONFIG_FILE"), config.fileName()}});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.contains(QStringLiteral("maßgleiche Schrift")), qPrintable(run.err));
@@ -246,7 +226,7 @@ private slots:
                 argument = book(qPrintable(argument));
             }
         }
-        const Run run = mappenlupe(arguments);
+        const ProgramRun run = mappenlupe(arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(errorText), qPrintable(run.err));
         if (status == 2) {
@@ -277,7 +257,7 @@ private slots:
         QVERIFY(make.waitForFinished(240000));
         QVERIFY2(make.exitCode() == 0, make.readAll().constData());
 
-        const Run run = mappenlupe({"inventory", sample});
+        const ProgramRun run = mappenlupe({"inventory", sample});
         QCOMPARE(run.status, 0);
         const QJsonObject element = QJsonDocument::fromJson(run.out).object();
         for (const auto& [key, view] : kListViews)
@@ -296,7 +276,7 @@ private slots:
     // CSV files in the folder asked for, named after the workbook; nothing on standard output.
     void csvFolder() {
         const QString folder = m_out.filePath("csv");
-        const Run run = mappenlupe({"inventory", "--csv", folder, book("Klein.xls")});
+        const ProgramRun run = mappenlupe({"inventory", "--csv", folder, book("Klein.xls")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray());
         QFile formulas(folder + "/Klein.formulas.csv");

@@ -319,9 +319,10 @@ private slots:
         QCOMPARE(formulas[0]->text(), QStringLiteral("Parse Formel"));
 
         QCOMPARE(child<QFileDialog>(form, "OpenDialogExcelDok")->nameFilters(),
-                 QStringList({"Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.ods)",
+                 QStringList({"Alle Arbeitsmappen (*.xls *.xlsx *.xlsm *.xlsb *.ods)",
                               "Excel Dokumente (*.xls)", "Excel-Arbeitsmappen (*.xlsx)",
                               "Excel-Arbeitsmappen mit Makros (*.xlsm)",
+                              "Excel-Binärarbeitsmappen (*.xlsb)",
                               "OpenDocument-Tabellen (*.ods)"}));
         auto* timer = child<QTimer>(form, "Timer");
         QCOMPARE(timer->interval(), 100);

@@ -176,28 +176,20 @@ private slots:
                            "apart count Daten/Anzahl DrawingObjects auf dem Sheet",
                            "apart count /Anzahl Namen im Workbook"};
 
+        // Where nothing is set apart, the same nine differences all stay in the rest.
+        const QStringList allInTheRest{"rest names removed Modul1.Start",
+                                       "rest vba removed Modul1/Start",
+                                       "rest controls removed Daten/Button/$E$4:$E$4",
+                                       "rest shapes removed Daten/Start",
+                                       "rest count Daten/Anzahl Shapes",
+                                       "rest count Daten/Anzahl Buttons",
+                                       "rest count Daten/Anzahl Rectangles",
+                                       "rest count Daten/Anzahl DrawingObjects auf dem Sheet",
+                                       "rest count /Anzahl Namen im Workbook"};
         QTest::newRow("same format: nothing apart")
-            << xls.record() << F::Xlsx << xlsx.record() << F::Xlsx
-            << QStringList{"rest names removed Modul1.Start",
-                           "rest vba removed Modul1/Start",
-                           "rest controls removed Daten/Button/$E$4:$E$4",
-                           "rest shapes removed Daten/Start",
-                           "rest count Daten/Anzahl Shapes",
-                           "rest count Daten/Anzahl Buttons",
-                           "rest count Daten/Anzahl Rectangles",
-                           "rest count Daten/Anzahl DrawingObjects auf dem Sheet",
-                           "rest count /Anzahl Namen im Workbook"};
+            << xls.record() << F::Xlsx << xlsx.record() << F::Xlsx << allInTheRest;
         QTest::newRow("a format not known: nothing apart")
-            << xls.record() << F::Xls << xlsx.record() << F::Unknown
-            << QStringList{"rest names removed Modul1.Start",
-                           "rest vba removed Modul1/Start",
-                           "rest controls removed Daten/Button/$E$4:$E$4",
-                           "rest shapes removed Daten/Start",
-                           "rest count Daten/Anzahl Shapes",
-                           "rest count Daten/Anzahl Buttons",
-                           "rest count Daten/Anzahl Rectangles",
-                           "rest count Daten/Anzahl DrawingObjects auf dem Sheet",
-                           "rest count /Anzahl Namen im Workbook"};
+            << xls.record() << F::Xls << xlsx.record() << F::Unknown << allInTheRest;
 
         // A macro name no control calls, a range name lost besides: the count is not explained.
         Book lessNames = xlsx;

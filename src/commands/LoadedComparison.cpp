@@ -2,6 +2,7 @@
 
 #include "CommandLineHost.h"
 #include "ExcelHandler.h"
+#include "FormatCausedDifferences.h"
 #include "InventoryExport.h"
 #include "InventoryReading.h"
 #include "WorkbookCommands.h"
@@ -37,13 +38,10 @@ Side failed(const QString& error) {
     return {std::nullopt, error, false};
 }
 
-// The suffixes of the formats the engine opens: such a file goes to the engine, whose own checks
-// say what is wrong with it.
-bool isWorkbookName(const QFileInfo& info) {
-    static const QStringList suffixes = {QStringLiteral("xls"), QStringLiteral("xlsx"),
-                                         QStringLiteral("xlsm"), QStringLiteral("xlsb"),
-                                         QStringLiteral("ods")};
-    return suffixes.contains(info.suffix(), Qt::CaseInsensitive);
+// A file named like a workbook of a format the engine opens goes to the engine, whose own
+// checks say what is wrong with it.
+bool isWorkbookName(const QString& path) {
+    return diff::formatOfName(path) != diff::WorkbookFormat::Unknown;
 }
 
 // An inventory JSON file of one workbook read whole; nullopt record and error empty for a
@@ -51,7 +49,7 @@ bool isWorkbookName(const QFileInfo& info) {
 Side readJsonSide(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
-    if (isWorkbookName(info))
+    if (isWorkbookName(path))
         return {};
     if (!info.exists())
         return failed(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(shown));

@@ -1,5 +1,7 @@
 #include "WorkbookFiles.h"
 
+#include "FormatCausedDifferences.h"
+
 #include <algorithm>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -16,13 +18,7 @@ bool isLockFile(const QString& name) {
 // The formats inventory opens; it tells them apart by their bytes, a folder's files by their
 // names.
 bool isWorkbookName(const QString& name) {
-    static const QLatin1String endings[] = {QLatin1String(".xls"), QLatin1String(".xlsx"),
-                                            QLatin1String(".xlsm"), QLatin1String(".xlsb"),
-                                            QLatin1String(".ods")};
-    const bool workbook = std::ranges::any_of(endings, [&name](QLatin1String ending) {
-        return name.endsWith(ending, Qt::CaseInsensitive);
-    });
-    return workbook && !isLockFile(name);
+    return diff::formatOfName(name) != diff::WorkbookFormat::Unknown && !isLockFile(name);
 }
 
 WorkbookFile fileOf(const QFileInfo& info) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CellArea.h"
 #include "XlsFileError.h"
 
 #include <QByteArray>
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,19 @@ struct FormulaFunctionNames {
     QStringList names;
 };
 
+// A cell's formula as Excel shows it (Range.Formula), made from the file's own parsed expression
+// (.xls) or formula text (.xlsx, .xlsm), never from the engine's translation.
+struct FormulaFact {
+    int row = 0;    // 1-based
+    int column = 0; // 1-based
+    // A1 text with its "=", English function names, references as Excel writes them:
+    // "=VLOOKUP(B19,$B$4:$D$15,3,FALSE)", "=#REF!AF12", "=TABLE(,B1)".
+    QString text;
+    // The block of the array formula or data table the cell belongs to; every cell of the block
+    // has a fact of its own with the same text. None for an ordinary formula.
+    std::optional<excel::CellArea> array;
+};
+
 struct SheetFact {
     QString name;
     SheetKind kind = SheetKind::Worksheet;
@@ -58,6 +73,10 @@ struct SheetFact {
     QList<CellFact> cells; // in file order (row by row)
     QList<CellXf> cellXfs; // every cell record, in file order
     QList<FormulaFunctionNames> functionNames;
+    QList<FormulaFact> formulas; // every formula cell, in file order
+    // A chart sheet's series as Excel shows them ("=SERIES(Daten!$B$1,Daten!$A$2:$A$4,...,1)"),
+    // in the chart's order; empty where the file does not hold them.
+    QStringList seriesFormulas;
 };
 
 struct NameFact {
@@ -67,6 +86,9 @@ struct NameFact {
     bool hidden;
     bool builtin;
     bool hasFormula; // false for the name of an add-in or missing function
+    // RefersTo as Excel shows it, with its "=" ("=Daten!$B$2:$B$4", "=#REF!$A$1"); empty when the
+    // name has no formula or the file's text could not be read.
+    QString formula;
 };
 
 // As the VBA editor's References show them. Guid is "{0002E157-0000-0000-C000-000000000046}"

@@ -2,8 +2,8 @@
 
 #include "DatabaseTarget.h"
 
-#include <QSet>
 #include <algorithm>
+#include <QSet>
 #include <vector>
 
 namespace {
@@ -59,17 +59,28 @@ const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder,
                       QStringLiteral("der Ordner")};
 const TextOption kCsvExcel{QLatin1String("--csv-excel"), &CommandLine::csvFolder,
                            QStringLiteral("der Ordner"), &CommandLine::csvForExcel};
-const TextOption kXlsx{QLatin1String("--xlsx"), &CommandLine::xlsxFile, QStringLiteral("die Datei")};
+const TextOption kXlsx{QLatin1String("--xlsx"), &CommandLine::xlsxFile,
+                       QStringLiteral("die Datei")};
 const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
                            QStringLiteral("die Datenbank")};
 const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile,
                        QStringLiteral("die Datei")};
+
+// An option that takes no value.
+struct FlagOption {
+    QLatin1String name;
+    bool CommandLine::*field;
+};
+
+const FlagOption kQuick{QLatin1String("--quick"), &CommandLine::quickOnly};
+const FlagOption kWithoutNames{QLatin1String("--ohne-personen"), &CommandLine::withoutNames};
 
 // Which options a command takes; of the exclusive ones at most one may be given.
 struct CommandOptions {
     std::vector<NumberOption> numbers;
     std::vector<TextOption> texts;
     std::vector<QLatin1String> exclusive;
+    std::vector<FlagOption> flags = {};
 };
 
 // A number's value: a whole number from least to a million.
@@ -117,7 +128,20 @@ QString readOptions(const QStringList& arguments, const CommandOptions& options,
         }
         bool missing = false;
         bool known = false;
+        for (const FlagOption& option : options.flags) {
+            if (argument == option.name) {
+                if (given.contains(option.name))
+                    return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+                given.insert(option.name);
+                result.*option.field = true;
+                known = true;
+            } else if (argument.startsWith(option.name + QLatin1Char('='))) {
+                return QStringLiteral("%1 nimmt keinen Wert.").arg(option.name);
+            }
+        }
         for (const NumberOption& option : options.numbers) {
+            if (known)
+                break;
             const std::optional<QString> text = optionValue(option.name, arguments, i, &missing);
             if (missing)
                 return QStringLiteral("Zu %1 fehlt die Zahl.").arg(option.name);
@@ -188,19 +212,18 @@ std::vector<NumberOption> withLimits(std::vector<NumberOption> numbers) {
 }
 
 CommandLine parseInventory(const QStringList& arguments) {
-    CommandLine result =
-        parseWithOptions(arguments, CommandLine::Mode::Inventory,
-                         {withLimits({}),
-                          {kCsv, kCsvExcel, kXlsx},
-                          {kCsv.name, kCsvExcel.name, kXlsx.name}});
+    CommandLine result = parseWithOptions(
+        arguments, CommandLine::Mode::Inventory,
+        {withLimits({}), {kCsv, kCsvExcel, kXlsx}, {kCsv.name, kCsvExcel.name, kXlsx.name}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
     return result;
 }
 
 CommandLine parseScan(const QStringList& arguments) {
-    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Scan,
-                                          {withLimits({kJobs, kTimeout}), {kDatabase}});
+    CommandLine result =
+        parseWithOptions(arguments, CommandLine::Mode::Scan,
+                         {withLimits({kJobs, kTimeout}), {kDatabase}, {}, {kQuick, kWithoutNames}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(
             QStringLiteral("scan braucht mindestens eine Arbeitsmappe oder einen Ordner."));

@@ -74,18 +74,21 @@ private slots:
     }
     void cleanupTestCase() { m_cluster.stop(); }
 
-    // Two scans side by side share the queue: together they did each content once.
+    // Two scans side by side share the queue: together they did each content once. Both
+    // without names: the database's choice and key are made once, by whichever came first.
     void twoScansShareTheQueue() {
         const QString url = freshDatabase();
         QVERIFY(!url.isEmpty());
-        QProcess* first = scan(url, {"--jobs", "1"});
-        QProcess* second = scan(url, {"--jobs", "1"});
+        QProcess* first = scan(url, {"--jobs", "1", "--ohne-personen"});
+        QProcess* second = scan(url, {"--jobs", "1", "--ohne-personen"});
         const Run a = finish(first);
         const Run b = finish(second);
         QCOMPARE(a.status, 0);
         QCOMPARE(b.status, 0);
         QCOMPARE(a.done() + b.done(), kWorkbooks);
         checkAllDoneOnce(url);
+        QCOMPARE(scalar(url, "SELECT count(*) FROM settings WHERE name = 'pseudonym_key'"), 1);
+        QCOMPARE(scalar(url, "SELECT count(*) FROM workbooks WHERE owner NOT LIKE 'Person-%'"), 0);
     }
 
     // A worker of another machine died holding a content: after the timeout it is taken over.

@@ -31,7 +31,10 @@ QString whole(qint64 value) {
     return german().toString(value);
 }
 
-QString megabytes(qint64 bytes) {
+// Sizes as a file manager shows them: small ones in kilobytes.
+QString shownSize(qint64 bytes) {
+    if (bytes < 1024 * 1024)
+        return whole((bytes + 1023) / 1024) + QStringLiteral(" KB");
     return decimal(double(bytes) / (1024 * 1024)) + QStringLiteral(" MB");
 }
 
@@ -143,7 +146,7 @@ QString copiesSection(const ShareFacts& facts) {
     QString html = QStringLiteral("<h2>Kopien</h2>\n<p>%1 Inhalte liegen an mehreren Orten; "
                                   "%2 Dateien sind Kopien (%3). Jeder Inhalt wurde einmal "
                                   "inventarisiert.</p>\n")
-                       .arg(whole(qint64(groups.size())), whole(surplus), megabytes(surplusBytes));
+                       .arg(whole(qint64(groups.size())), whole(surplus), shownSize(surplusBytes));
     if (groups.empty())
         return html;
     html += QStringLiteral("<table class=\"copies\">") +
@@ -154,7 +157,7 @@ QString copiesSection(const ShareFacts& facts) {
         for (const ShareFile* file : group.places)
             paths << esc(file->path);
         html += QStringLiteral("<tr>") + cell(whole(qint64(group.places.size())), true) +
-                cell(megabytes(group.size), true) + cell(esc(formatName(group.format))) +
+                cell(shownSize(group.size), true) + cell(esc(formatName(group.format))) +
                 cell(paths.join(QStringLiteral("<br>"))) + QStringLiteral("</tr>\n");
     }
     return html + QStringLiteral("</table>\n");

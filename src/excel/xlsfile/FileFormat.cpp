@@ -41,7 +41,7 @@ constexpr std::array<FormatEntry, 28> kFormats = {{
     {FileFormat::OpenDocument, "opendocument", "OpenDocument (keine Tabelle)", false},
     {FileFormat::Pdf, "pdf", "PDF-Dokument", false},
     {FileFormat::Rtf, "rtf", "RTF-Dokument", false},
-    {FileFormat::OtherCompoundFile, "ole", "andere OLE-Verbunddatei", false},
+    {FileFormat::OtherCompoundFile, "ole", "OLE-Verbunddatei", false},
     {FileFormat::OtherZip, "zip", "ZIP-Archiv", false},
 }};
 

@@ -200,10 +200,11 @@ QByteArray namesForWorkers(const Privacy& privacy, const std::vector<WorkbookFil
     return lines;
 }
 
-// The quick pass over the files to read: their facts stored as they come, in batches.
-void quickPass(const ScanSettings& settings, ScanDatabase& database, const Privacy& privacy,
-               const std::vector<WorkbookFile>& files, qint64 scanId, ScanCounts& counts,
-               TerminalProgressDisplay& progress) {
+// The quick pass over the files to read: their facts stored as they come, in batches. Answers
+// the seconds it took.
+double quickPass(const ScanSettings& settings, ScanDatabase& database, const Privacy& privacy,
+                 const std::vector<WorkbookFile>& files, qint64 scanId, ScanCounts& counts,
+                 TerminalProgressDisplay& progress) {
     QStringList paths;
     for (const WorkbookFile& file : files)
         paths << file.path;
@@ -222,6 +223,7 @@ void quickPass(const ScanSettings& settings, ScanDatabase& database, const Priva
                      return InterruptSignals::received() == 0;
                  });
     progress.end();
+    return clock.elapsed() / 1000.0;
 }
 
 } // namespace
@@ -254,10 +256,7 @@ int runScan(const ScanSettings& settings, QIODevice& err, QIODevice* progressOut
         for (const qsizetype i : plan.toRead)
             toRead.push_back(found.files[size_t(i)]);
         TerminalProgressDisplay progress(progressOutput);
-        QElapsedTimer quickClock;
-        quickClock.start();
-        quickPass(settings, database, privacy, toRead, record.id, counts, progress);
-        quickSeconds = quickClock.elapsed() / 1000.0;
+        quickSeconds = quickPass(settings, database, privacy, toRead, record.id, counts, progress);
         counts.contents = settleContents(database, record.id);
 
         bool noEngine = false;

@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "Overview.h"
 #include "ScanDatabase.h"
+#include "ScanSchema.h"
 #include "ShareFacts.h"
 
 #include <QDateTime>
@@ -40,6 +41,7 @@ int runReport(const DatabaseTarget& target, const QString& htmlFile, QIODevice& 
     ShareFacts share;
     try {
         ScanDatabase database(target);
+        checkLayout(database);
         overview = readOverview(database);
         share = readShareFacts(database);
     } catch (const DatabaseError& e) {

@@ -171,6 +171,15 @@ const std::vector<ListTable>& listTables() {
     return tables;
 }
 
+void checkLayout(ScanDatabase& database) {
+    const QStringList tables = database.db().tables();
+    if (tables.contains(QStringLiteral("workbooks")) &&
+        !tables.contains(QStringLiteral("contents")))
+        throw DatabaseError(
+            QStringLiteral("Die Datenbank stammt von einer älteren Fassung von scan, die jede "
+                           "Datei einzeln las; bitte eine neue Datenbank angeben."));
+}
+
 void createSchema(ScanDatabase& database) {
     const bool postgres = database.isPostgres();
     database.begin();
@@ -178,12 +187,7 @@ void createSchema(ScanDatabase& database) {
         // Two scans starting at once on one server would race for the catalogue.
         if (postgres)
             database.exec(QStringLiteral("SELECT pg_advisory_xact_lock(726173)"));
-        const QStringList tables = database.db().tables();
-        if (tables.contains(QStringLiteral("workbooks")) &&
-            !tables.contains(QStringLiteral("contents")))
-            throw DatabaseError(QStringLiteral(
-                "Die Datenbank stammt von einer älteren Fassung von scan, die jede Datei "
-                "einzeln las; bitte eine neue Datenbank angeben."));
+        checkLayout(database);
         database.exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
         database.exec(contentsTable(postgres));

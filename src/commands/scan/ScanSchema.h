@@ -26,6 +26,9 @@ QString columnName(const QString& caption);
 // "name", quoted for SQL (left, top and the like are keywords).
 QString quoted(const QString& name);
 
+// Throws DatabaseError (German) for a database of the earlier layout (one queue entry per file).
+void checkLayout(ScanDatabase& database);
+
 // Makes the tables contents (one row per distinct content: quick facts, document properties,
 // the deep pass's queue), workbooks (one row per path), scans, settings and protocol, the list
 // tables (rows of a content) and the view overview (one row per path) where they are missing.

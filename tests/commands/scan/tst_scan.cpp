@@ -15,6 +15,7 @@
 #include "QuickPass.h"
 #include "Registering.h"
 #include "ReportLists.h"
+#include "ReportPage.h"
 #include "ScanCounts.h"
 #include "ScanDatabase.h"
 #include "ScanHistory.h"
@@ -294,18 +295,21 @@ private slots:
         QCOMPARE(scalar(db(), R"(SELECT count("left") FROM controls)"), 0);
     }
 
-    // A database of the earlier layout (one queue entry per file) is refused with a reason.
+    // A database of the earlier layout (one queue entry per file) is refused with a reason, by
+    // scan and by report.
     void olderDatabaseRefused() {
         m_database.reset();
         const DatabaseTarget old = sqlite(m_dir.filePath("alt.sqlite"));
-        ScanDatabase database(old);
-        database.exec("CREATE TABLE workbooks (id INTEGER PRIMARY KEY, path TEXT, status TEXT)");
-        try {
-            createSchema(database);
-            QFAIL("accepted");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.message().contains("älteren Fassung"), qPrintable(e.message()));
+        {
+            ScanDatabase database(old);
+            database.exec(
+                "CREATE TABLE workbooks (id INTEGER PRIMARY KEY, path TEXT, status TEXT)");
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, createSchema(database));
         }
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(runReport(old, m_dir.filePath("bericht.html"), err), int(kExitUsage));
+        QVERIFY2(err.data().contains("älteren Fassung"), err.data().constData());
     }
 
     // Folders are searched through; every format inventory opens, in any case; the lock files

@@ -28,6 +28,9 @@ namespace scan {
 
 namespace {
 
+// The progress line's title, in both passes.
+const QString kTitle = QStringLiteral("scan");
+
 void say(QIODevice& err, const QString& text) {
     err.write(QStringLiteral("mappenlupe: %1\n").arg(text).toUtf8());
 }
@@ -210,7 +213,7 @@ double quickPass(const ScanSettings& settings, ScanDatabase& database, const Pri
         paths << file.path;
     QElapsedTimer clock;
     clock.start();
-    progress.start(QStringLiteral("scan"), quickProgressText(counts, 0), counts.toRead);
+    progress.start(kTitle, quickProgressText(counts, 0), counts.toRead);
     runQuickPass(paths, settings.maxFileBytes, settings.jobs,
                  [&](std::vector<QuickResult>&& batch, int done) {
                      storeQuickResults(database, files, batch, privacy, scanId,
@@ -265,7 +268,7 @@ int runScan(const ScanSettings& settings, QIODevice& err, QIODevice* progressOut
         if (!settings.quickOnly && !InterruptSignals::received()) {
             counts.queued = claimable(database, QDateTime::currentDateTimeUtc().addSecs(
                                                     -qint64(settings.timeoutSeconds)));
-            progress.start(QStringLiteral("scan"), QString(), counts.queued);
+            progress.start(kTitle, QString(), counts.queued);
             Coordinator coordinator(settings, database, counts, err, progress,
                                     namesForWorkers(privacy, found.files));
             noEngine = counts.queued > 0 && coordinator.run();

@@ -30,10 +30,10 @@ SHELL_WORDS = {
 
 def listed_packages(source):
     text = open(os.path.join(source, "scripts", "install-deps.sh"), encoding="utf-8").read()
-    block = re.search(r"packages=\((.*?)\)", text, re.S)
-    if not block:
+    blocks = re.findall(r"^\w*packages=\((.*?)\)", text, re.S | re.M)
+    if not blocks:
         sys.exit("install-deps.sh: no packages=( ... ) list found")
-    words = re.sub(r"#[^\n]*", "", block.group(1)).split()
+    words = re.sub(r"#[^\n]*", "", " ".join(blocks)).split()
     return {w for w in words if re.fullmatch(r"[a-z0-9][a-z0-9.+-]+", w)}
 
 

@@ -34,7 +34,7 @@ test_packages=(
   # queries with.
   postgresql postgresql-client-15 sqlite3
   # The manual pages and the desktop entry are checked as man and a desktop read them.
-  groff-base desktop-file-utils
+  groff-base desktop-file-utils shared-mime-info
 )
 
 case "${1:-}" in

@@ -35,6 +35,8 @@ test_packages=(
   postgresql postgresql-client-15 sqlite3
   # The manual pages and the desktop entry are checked as man and a desktop read them.
   groff-base desktop-file-utils shared-mime-info
+  # The package test hands the package to a fresh system as a git repository.
+  git
 )
 
 case "${1:-}" in

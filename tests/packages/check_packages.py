@@ -88,6 +88,9 @@ SEPARATORS = {"|", "||", "&&", ";", "&", "(", ")", ";;", "|&", "((", "))"}
 
 def command_words(code):
     """First words of the simple commands in one line of shell, $( ... ) inside words included."""
+    # Arithmetic holds no commands, and a quoted "|" is no pipe.
+    code = re.sub(r"\$\(\([^)]*\)\)", "0", code)
+    code = re.sub(r"\"[|&;<>()]+\"|'[|&;<>()]+'", "''", code)
     lexer = shlex.shlex(code, posix=True, punctuation_chars=True)
     lexer.whitespace_split = True
     lexer.commenters = "#"
@@ -148,7 +151,8 @@ def shell_commands(path):
         if re.match(r"\s*[\w-]+\s*\(\)", line):
             continue
         for word in command_words(line):
-            if word in functions or not re.fullmatch(r"[\w./+-]+", word) or word.startswith("."):
+            # Names beginning with "_" are functions of a sourced file (bash completion's).
+            if word in functions or not re.fullmatch(r"[\w./+-]+", word) or word.startswith((".", "_")):
                 continue
             if word.startswith(("scripts/", "tests/", "bench/", "build/")):
                 continue
@@ -178,6 +182,9 @@ def code_needs(source, needs, only_program=False):
         name = os.path.basename(path)
         rel = os.path.relpath(path, source)
         if rel.startswith("tests/packages/") or (only_program and not rel.startswith("src/")):
+            continue
+        # Runs on a fresh system, into which it installs what it needs itself.
+        if rel == "tests/packaging/fresh-install.sh":
             continue
         is_shell = name.endswith(".sh") or rel == ".ci/run"
         if not (is_shell or name.endswith((".cpp", ".h", ".py", ".pl", ".pm", ".cmake")) or

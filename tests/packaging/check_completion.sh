@@ -18,8 +18,9 @@ fail() {
 
 # The completions for the words given, the last one being completed, one a line, sorted.
 complete_words() {
-  COMP_WORDS=(mappenlupe "$@")
   COMP_CWORD=$#
+  set -- mappenlupe "$@"
+  COMP_WORDS=("$@")
   COMPREPLY=()
   _mappenlupe
   printf '%s\n' "${COMPREPLY[@]}" | sort

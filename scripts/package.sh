@@ -14,4 +14,4 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
 cmake --build "$build" --parallel "$(nproc)" --target mappenlupe ml_manpages >&2
 rm -f "$build"/mappenlupe_*.deb
 (cd "$build" && cpack -G DEB >&2)
-ls "$PWD/$build"/mappenlupe_*.deb
+realpath "$build"/mappenlupe_*.deb

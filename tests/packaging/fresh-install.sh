@@ -76,7 +76,10 @@ grep -qx 'Exec=mappenlupe %f' /usr/share/applications/mappenlupe.desktop
 
 step "apt-get purge, autoremove: nothing stays"
 apt-get purge -y -qq mappenlupe >/dev/null
-apt-get autoremove --purge -y -qq >/dev/null
+# Also what the base system merely recommends or suggests: apt would keep gnupg or locales,
+# which came for the package's Depends, once something installed suggests them.
+apt-get autoremove --purge -y -qq -o APT::AutoRemove::RecommendsImportant=false \
+  -o APT::AutoRemove::SuggestsImportant=false >/dev/null
 dpkg-query -W -f='${Package}\n' | sort >/tmp/packages-after
 diff /tmp/packages-before /tmp/packages-after
 left=0

@@ -2,8 +2,8 @@
 
 #include "DatabaseTarget.h"
 
-#include <QSet>
 #include <algorithm>
+#include <QSet>
 #include <vector>
 
 namespace {
@@ -59,7 +59,8 @@ const TextOption kCsv{QLatin1String("--csv"), &CommandLine::csvFolder,
                       QStringLiteral("der Ordner")};
 const TextOption kCsvExcel{QLatin1String("--csv-excel"), &CommandLine::csvFolder,
                            QStringLiteral("der Ordner"), &CommandLine::csvForExcel};
-const TextOption kXlsx{QLatin1String("--xlsx"), &CommandLine::xlsxFile, QStringLiteral("die Datei")};
+const TextOption kXlsx{QLatin1String("--xlsx"), &CommandLine::xlsxFile,
+                       QStringLiteral("die Datei")};
 const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
                            QStringLiteral("die Datenbank")};
 const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile,
@@ -188,11 +189,9 @@ std::vector<NumberOption> withLimits(std::vector<NumberOption> numbers) {
 }
 
 CommandLine parseInventory(const QStringList& arguments) {
-    CommandLine result =
-        parseWithOptions(arguments, CommandLine::Mode::Inventory,
-                         {withLimits({}),
-                          {kCsv, kCsvExcel, kXlsx},
-                          {kCsv.name, kCsvExcel.name, kXlsx.name}});
+    CommandLine result = parseWithOptions(
+        arguments, CommandLine::Mode::Inventory,
+        {withLimits({}), {kCsv, kCsvExcel, kXlsx}, {kCsv.name, kCsvExcel.name, kXlsx.name}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(QStringLiteral("inventory braucht mindestens eine Datei."));
     return result;
@@ -326,6 +325,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
-QString versionText() {
-    return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n");
+QString versionText(const QString& engineRelease) {
+    return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n") +
+           (engineRelease.isEmpty() ? QStringLiteral("LibreOffice: nicht gefunden\n")
+                                    : QStringLiteral("LibreOffice %1\n").arg(engineRelease));
 }

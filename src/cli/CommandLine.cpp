@@ -349,6 +349,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
-QString versionText() {
-    return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n");
+QString versionText(const QString& engineRelease) {
+    return QStringLiteral("mappenlupe " MAPPENLUPE_VERSION "\n") +
+           (engineRelease.isEmpty() ? QStringLiteral("LibreOffice: nicht gefunden\n")
+                                    : QStringLiteral("LibreOffice %1\n").arg(engineRelease));
 }

@@ -50,4 +50,5 @@ struct CommandLine {
 // arguments: without the program name.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-QString versionText();
+// The program's version and the engine's release (empty: none found).
+QString versionText(const QString& engineRelease);

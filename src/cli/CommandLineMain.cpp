@@ -14,7 +14,9 @@
 #include "TokenDump.h"
 #ifdef MAPPENLUPE_WITH_LIBREOFFICE
 #include "CommandLineEngine.h"
+#include "LibreOfficeEngine.h"
 #include "OfficeProcess.h"
+#include "ProfileSetup.h"
 #endif
 
 #include <algorithm>
@@ -80,6 +82,15 @@ scan::ScanSettings scanSettings(const CommandLine& commandLine) {
     return settings;
 }
 
+// The release of the LibreOffice the engine would start; empty when there is none.
+QString engineRelease() {
+#ifdef MAPPENLUPE_WITH_LIBREOFFICE
+    return lo::installedRelease(excel::LibreOfficeEngineFactory().options().program);
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out, QIODevice& err,
@@ -89,7 +100,7 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
         out.write(helpText().toUtf8());
         return kExitOk;
     case CommandLine::Mode::Version:
-        out.write(versionText().toUtf8());
+        out.write(versionText(engineRelease()).toUtf8());
         return kExitOk;
     case CommandLine::Mode::Tokens:
         return runTokens(commandLine, in, out, err);

@@ -10,6 +10,12 @@ package against the list and its Depends closure. Recommends do not count: apt i
 --no-install-recommends.
 
     check_packages.py SOURCE_DIR [BUILD_DIR]
+
+The same knowledge, for the program alone, gives the Debian package's Depends: what the program
+built at PROGRAM loads and what the code under src/ starts, reads and asks for, as the fewest
+packages that bring it all (a package another one of them depends on is left out):
+
+    check_packages.py --depends SOURCE_DIR PROGRAM
 """
 
 import os
@@ -21,6 +27,12 @@ import sys
 STANDARD_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
 # The families legacy workbooks use; positions are measured with whatever font these resolve to.
 ENGINE_FONTS = ["Arial", "Times New Roman", "Courier New", "Calibri", "Cambria"]
+# The family the window is laid out for.
+WINDOW_FONTS = ["DejaVu Sans"]
+QT_PLUGINS = "/usr/lib/%s-linux-gnu/qt6/plugins" % os.uname().machine
+QT_TRANSLATIONS = "/usr/share/qt6/translations"
+# The component library behind each document factory the engine opens ("private:factory/...").
+OFFICE_FACTORIES = {"scalc": "/usr/lib/libreoffice/program/libsclo.so"}
 SHELL_WORDS = {
     "if", "then", "else", "elif", "fi", "for", "while", "until", "do", "done", "case", "esac",
     "in", "function", "select", "time", "!", "{", "}", "[[", "]]", "exec", "sudo", "nice",
@@ -30,10 +42,10 @@ SHELL_WORDS = {
 
 def listed_packages(source):
     text = open(os.path.join(source, "scripts", "install-deps.sh"), encoding="utf-8").read()
-    block = re.search(r"packages=\((.*?)\)", text, re.S)
-    if not block:
+    blocks = re.findall(r"^\w*packages=\((.*?)\)", text, re.S | re.M)
+    if not blocks:
         sys.exit("install-deps.sh: no packages=( ... ) list found")
-    words = re.sub(r"#[^\n]*", "", block.group(1)).split()
+    words = re.sub(r"#[^\n]*", "", " ".join(blocks)).split()
     return {w for w in words if re.fullmatch(r"[a-z0-9][a-z0-9.+-]+", w)}
 
 
@@ -76,6 +88,9 @@ SEPARATORS = {"|", "||", "&&", ";", "&", "(", ")", ";;", "|&", "((", "))"}
 
 def command_words(code):
     """First words of the simple commands in one line of shell, $( ... ) inside words included."""
+    # Arithmetic holds no commands, and a quoted "|" is no pipe.
+    code = re.sub(r"\$\(\([^)]*\)\)", "0", code)
+    code = re.sub(r"\"[|&;<>()]+\"|'[|&;<>()]+'", "''", code)
     lexer = shlex.shlex(code, posix=True, punctuation_chars=True)
     lexer.whitespace_split = True
     lexer.commenters = "#"
@@ -136,7 +151,8 @@ def shell_commands(path):
         if re.match(r"\s*[\w-]+\s*\(\)", line):
             continue
         for word in command_words(line):
-            if word in functions or not re.fullmatch(r"[\w./+-]+", word) or word.startswith("."):
+            # Names beginning with "_" are functions of a sourced file (bash completion's).
+            if word in functions or not re.fullmatch(r"[\w./+-]+", word) or word.startswith((".", "_")):
                 continue
             if word.startswith(("scripts/", "tests/", "bench/", "build/")):
                 continue
@@ -148,7 +164,7 @@ def shell_commands(path):
             yield word, "%s:%d" % (path, number)
 
 
-def code_needs(source, needs):
+def code_needs(source, needs, only_program=False):
     literal_path = re.compile(r"[\"'](/(?:usr|bin|sbin|lib|etc)/[^\"'\s$%]+)[\"']")
     process_start = re.compile(
         r"(?:(?:\.start|startDetached|execute)\(\s*(?:QStringLiteral\()?|\brun\(QStringLiteral\()"
@@ -158,10 +174,17 @@ def code_needs(source, needs):
     cmake_command = re.compile(r"\bCOMMAND\s+([\w.+-]+)")
     # Messages of a LibreOffice language pack the engine's profile asks for.
     office_language = re.compile(r"\"resource/([a-z]{2}(?:-[A-Z]{2})?)\"")
+    office_factory = re.compile(r"\"private:factory/(\w+)\"")
+    # Qt loads these at run time: SQL drivers by name, the German texts of its own dialogs.
+    sql_driver = re.compile(r"addDatabase\(\s*(?:QStringLiteral\()?\"Q(SQLITE|PSQL)\"")
+    qt_texts = re.compile(r"QLocale::German\b[^;]*?\"(qt\w*)\"", re.S)
     for path in tracked_files(source):
         name = os.path.basename(path)
         rel = os.path.relpath(path, source)
-        if rel.startswith("tests/packages/"):
+        if rel.startswith("tests/packages/") or (only_program and not rel.startswith("src/")):
+            continue
+        # Runs on a fresh system, into which it installs what it needs itself.
+        if rel == "tests/packaging/fresh-install.sh":
             continue
         is_shell = name.endswith(".sh") or rel == ".ci/run"
         if not (is_shell or name.endswith((".cpp", ".h", ".py", ".pl", ".pm", ".cmake")) or
@@ -170,6 +193,14 @@ def code_needs(source, needs):
         text = open(path, encoding="utf-8", errors="replace").read()
         for match in office_language.finditer(text):
             needs.file("/usr/lib/libreoffice/program/resource/" + match.group(1), rel)
+        for match in office_factory.finditer(text):
+            if match.group(1) in OFFICE_FACTORIES:
+                needs.file(OFFICE_FACTORIES[match.group(1)], rel)
+        for match in sql_driver.finditer(text):
+            driver = {"SQLITE": "libqsqlite.so", "PSQL": "libqsqlpsql.so"}[match.group(1)]
+            needs.file(os.path.join(QT_PLUGINS, "sqldrivers", driver), rel)
+        for match in qt_texts.finditer(text):
+            needs.file(os.path.join(QT_TRANSLATIONS, match.group(1) + "_de.qm"), rel)
         for match in literal_path.finditer(text):
             if os.path.exists(match.group(1)) and not match.group(1).startswith(("/dev/", "/proc/")):
                 needs.file(match.group(1), rel)
@@ -228,32 +259,36 @@ def python_needs(source, needs):
 
 def font_needs(needs):
     needs.command("fc-match", "font check")
-    for family in ENGINE_FONTS:
+    for family in ENGINE_FONTS + WINDOW_FONTS:
         out = subprocess.run(["fc-match", "--format=%{file}", family], capture_output=True, text=True)
         if out.returncode == 0 and out.stdout:
             needs.file(out.stdout, "font %s" % family)
 
 
-def library_needs(build, needs):
-    if not build or not os.path.isdir(build):
-        return
+def built_programs(build):
     programs = []
-    for top, dirs, files in os.walk(build):
-        dirs[:] = [d for d in dirs if d != "CMakeFiles" and not d.endswith("-corpus")]
-        for f in files:
-            path = os.path.join(top, f)
-            if os.access(path, os.X_OK) and open(path, "rb").read(4) == b"\x7fELF":
-                programs.append(path)
+    if build and os.path.isdir(build):
+        for top, dirs, files in os.walk(build):
+            dirs[:] = [d for d in dirs if d != "CMakeFiles" and not d.endswith("-corpus")]
+            for f in files:
+                path = os.path.join(top, f)
+                if os.access(path, os.X_OK) and open(path, "rb").read(4) == b"\x7fELF":
+                    programs.append(path)
+    return programs
+
+
+def library_needs(programs, needs, platforms=("libqxcb.so", "libqoffscreen.so")):
     for program in programs:
         out = subprocess.run(["ldd", program], capture_output=True, text=True)
         for match in re.finditer(r"=>\s*(/\S+)", out.stdout):
-            needs.file(match.group(1), "library of " + os.path.relpath(program, build))
+            needs.file(match.group(1), "library of " + os.path.basename(program))
+        if "not found" in out.stdout:
+            needs.unresolved.append("a library of %s: %s" % (program, out.stdout.strip()))
     # Loaded by Qt at run time, not linked: the platform plugins the tests and the window use.
-    for plugin in ("libqxcb.so", "libqoffscreen.so"):
-        for top in ("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms",
-                    "/usr/lib/aarch64-linux-gnu/qt6/plugins/platforms"):
-            if os.path.exists(os.path.join(top, plugin)):
-                needs.file(os.path.join(top, plugin), "Qt platform plugin")
+    for plugin in platforms:
+        path = os.path.join(QT_PLUGINS, "platforms", plugin)
+        if os.path.exists(path):
+            needs.file(path, "Qt platform plugin")
 
 
 def owners(paths):
@@ -319,7 +354,43 @@ def closure(roots, packages, provides):
     return seen
 
 
+def first_needed_only(roots, packages):
+    """What roots bring for certain: Depends without alternatives, followed to the end."""
+    seen, todo = set(), list(roots)
+    while todo:
+        name = todo.pop()
+        if name in seen:
+            continue
+        seen.add(name)
+        todo += [c[0] for c in packages.get(name, {}).get("depends", []) if len(c) == 1]
+    return seen
+
+
+def program_depends(source, program):
+    """The Depends of a package holding program: the fewest packages that bring what it needs."""
+    needs = Needs()
+    code_needs(source, needs, only_program=True)
+    font_needs(needs)
+    library_needs([program], needs, platforms=("libqxcb.so",))
+    owned = owners(needs.files)
+    problems = ["nothing installed provides " + u for u in needs.unresolved]
+    problems += ["%s (%s) belongs to no Debian package" % (path, why)
+                 for path, why in sorted(needs.files.items()) if path not in owned]
+    if problems:
+        sys.exit("\n".join("FAIL: " + p for p in problems))
+    packages, _ = installed_database()
+    wanted = {owned[path][0] for path in needs.files}
+    wanted = {p for p in wanted if not packages.get(p, {}).get("base")}
+    for name in sorted(wanted):
+        if name in first_needed_only(wanted - {name}, packages):
+            wanted.discard(name)
+    return sorted(wanted)
+
+
 def main():
+    if sys.argv[1:2] == ["--depends"] and len(sys.argv) == 4:
+        print(", ".join(program_depends(os.path.abspath(sys.argv[2]), sys.argv[3])))
+        return 0
     source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
     build = sys.argv[2] if len(sys.argv) > 2 else None
     listed = listed_packages(source)
@@ -334,7 +405,7 @@ def main():
     perl_needs(source, needs)
     python_needs(source, needs)
     font_needs(needs)
-    library_needs(build, needs)
+    library_needs(built_programs(build), needs)
     problems += ["nothing installed provides " + u for u in needs.unresolved]
 
     owned = owners(needs.files)

@@ -8,14 +8,32 @@
 
 namespace lo {
 
-QString installedVersion(const QString& program) {
+namespace {
+
+QString mainLayer(const QString& program) {
     QFile layer(QDir::cleanPath(
         QFileInfo(program).dir().filePath(QStringLiteral("../share/registry/main.xcd"))));
     if (!layer.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression version(
-        QStringLiteral(R"re(oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)re"));
-    return version.match(QString::fromUtf8(layer.readAll())).captured(1);
+    return QString::fromUtf8(layer.readAll());
+}
+
+QString layerVersion(const QString& layer, const QString& property) {
+    const QRegularExpression version(
+        QStringLiteral(R"re(oor:name="%1">\s*<value>([0-9.]+)</value>)re").arg(property));
+    return version.match(layer).captured(1);
+}
+
+} // namespace
+
+QString installedVersion(const QString& program) {
+    return layerVersion(mainLayer(program), QStringLiteral("ooSetupVersion"));
+}
+
+QString installedRelease(const QString& program) {
+    const QString layer = mainLayer(program);
+    const QString release = layerVersion(layer, QStringLiteral("ooSetupVersionAboutBox"));
+    return release.isEmpty() ? layerVersion(layer, QStringLiteral("ooSetupVersion")) : release;
 }
 
 namespace {

@@ -8,6 +8,10 @@ namespace lo {
 // when it cannot be read.
 QString installedVersion(const QString& program);
 
+// The installation's full release ("7.4.7.2", as its About box shows it), or installedVersion
+// when the layer names none.
+QString installedRelease(const QString& program);
+
 // LibreOffice runs its graphics self-tests (about four seconds of CPU) at every start until the
 // profile records that this version has started before; only a shown document window records it,
 // so a headless engine would pay them every time. Records the installed version in the private

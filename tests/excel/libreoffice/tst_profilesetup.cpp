@@ -85,6 +85,37 @@ private slots:
         QCOMPARE(read(file), after);
     }
 
+    // What --version and the profile are told: the release the About box shows, and the version
+    // the profile records (never the About box's, whichever comes first in the layer).
+    void readsVersionAndRelease_data() {
+        QTest::addColumn<QByteArray>("layer");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("release");
+        QTest::newRow("both") << kLayer << "7.4"
+                              << "7.4.7.2";
+        QTest::newRow("about box first")
+            << QByteArray("<prop oor:name=\"ooSetupVersionAboutBox\"><value>24.2.1.2</value></prop>"
+                          "<prop oor:name=\"ooSetupVersion\"><value>24.2</value></prop>")
+            << "24.2"
+            << "24.2.1.2";
+        QTest::newRow("no about box")
+            << QByteArray("<prop oor:name=\"ooSetupVersion\"><value>7.0</value></prop>") << "7.0"
+            << "7.0";
+        QTest::newRow("installation without the layer") << QByteArray() << ""
+                                                        << "";
+    }
+    void readsVersionAndRelease() {
+        QFETCH(QByteArray, layer);
+        QFETCH(QString, version);
+        QFETCH(QString, release);
+        QTemporaryDir install;
+        const QString program = install.filePath(QStringLiteral("program/soffice.bin"));
+        if (!layer.isEmpty())
+            QVERIFY(write(install.filePath(QStringLiteral("share/registry/main.xcd")), layer));
+        QCOMPARE(lo::installedVersion(program), version);
+        QCOMPARE(lo::installedRelease(program), release);
+    }
+
     // languagePack: the installation has German messages; settings: the profile's file before
     // (empty: none); german: the file names German as the interface language afterwards.
     void germanInterfaceWithTheLanguagePack_data() {

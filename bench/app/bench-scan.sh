@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scan's figures; asserts nothing. A share of COUNT workbooks (copies of four fixtures of
-# different sizes): wall time with --jobs 1 and --jobs 2, the CPU split between the engine and
+# scan's figures; asserts nothing. A share of COUNT workbooks (versions of four fixtures of
+# different sizes, each of its own content: the deep pass reads every one): wall time with
+# --jobs 1 and --jobs 2, the CPU split between the engine and
 # our processes, peak memory of the whole process tree, an unchanged rerun; rows per second into
 # SQLite and into PostgreSQL (a cluster of its own); the names list of a workbook with 2,000
 # names. Goals: --jobs 2 at least 1.7 times faster than --jobs 1 on two cores, the unchanged
@@ -30,12 +31,15 @@ import json, sys
 names = [{"name": f"Name{i:04d}", "content": f"$Daten.$A${i}"} for i in range(1, 2001)]
 def formulas(rows):
     return [{"at": "A1", "rows": [[1, "=A1*2", "=B1+SUM($A$1:A1)"]], "fillTo": rows}]
+# Z1 holds a number that make-share.py changes for each version.
+mark = {"Z1": 1234.5678}
 spec = {"workbooks": [
-    {"file": "Klein.xls", "sheets": [{"name": "Daten", "cells": {"A1": 1, "A2": "=A1+1"}}]},
-    {"file": "Mittel.xls", "sheets": [{"name": "Daten", "blocks": formulas(300)},
+    {"file": "Klein.xls",
+     "sheets": [{"name": "Daten", "cells": {"A1": 1, "A2": "=A1+1", **mark}}]},
+    {"file": "Mittel.xls", "sheets": [{"name": "Daten", "blocks": formulas(300), "cells": mark},
                                       {"name": "Versteckt", "hidden": True, "cells": {"A1": 1}}],
      "names": names[:20]},
-    {"file": "Gross.xls", "sheets": [{"name": "Daten", "blocks": formulas(3000)},
+    {"file": "Gross.xls", "sheets": [{"name": "Daten", "blocks": formulas(3000), "cells": mark},
                                      {"name": "Mehr", "blocks": formulas(1000)}]},
     {"file": "Namen.xls", "sheets": [{"name": "Daten", "cells": {"A1": 1}}], "names": names},
     {"file": "Namen1000.xls", "sheets": [{"name": "Daten", "cells": {"A1": 1}}],
@@ -45,17 +49,20 @@ json.dump(spec, open(sys.argv[1], "w"))
 PY
 /usr/bin/python3 tests/fixtures/build_fixtures.py "$work/spec.json" "$work/books" > /dev/null
 /usr/bin/python3 - "$work" "$count" <<'PY'
-import shutil, sys
+import os, struct, sys
 work, count = sys.argv[1], int(sys.argv[2])
 mix = ["Gross"] + ["Mittel"] * 3 + ["Klein"] * 6
-shutil.os.makedirs(f"{work}/share")
+books = {name: open(f"{work}/books/{name}.xls", "rb").read() for name in set(mix)}
+mark = struct.pack("<d", 1234.5678)
+os.makedirs(f"{work}/share")
 for i in range(1, count + 1):
     fixture = mix[i % 10]
-    shutil.copyfile(f"{work}/books/{fixture}.xls", f"{work}/share/{i:05d}-{fixture}.xls")
+    with open(f"{work}/share/{i:05d}-{fixture}.xls", "wb") as f:
+        f.write(books[fixture].replace(mark, struct.pack("<d", 1234.5678 + i)))
 PY
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $count workbooks" \
-     "(60 % Klein, 30 % Mittel, 10 % Gross)"
+     "(60 % Klein, 30 % Mittel, 10 % Gross, each of its own content)"
 # One run, its figures as one line.
 measure() {
   local label=$1; shift

@@ -1,6 +1,7 @@
-// Rows per second scan writes into its database: WORKBOOKS workbooks of ROWS formula rows and
-// 40 protocol lines each, each workbook in its own transaction, as a worker writes them.
+// Rows per second scan writes into its database: WORKBOOKS contents of ROWS formula rows and
+// 40 protocol lines each, each in its own transaction, as a worker writes them.
 //   bench_scan_store TARGET [WORKBOOKS [ROWS]]   (TARGET: a new SQLite file or a postgresql:// URL)
+#include "Privacy.h"
 #include "ReportLists.h"
 #include "ScanDatabase.h"
 #include "ScanQueue.h"
@@ -39,18 +40,18 @@ int main(int argc, char* argv[]) {
             protocol << QStringLiteral("- Anzahl irgendwas: %1").arg(line);
 
         const QString worker = QStringLiteral("bench:1");
+        const scan::Privacy names;
         QElapsedTimer clock;
         clock.start();
         for (int w = 0; w < workbooks; ++w) {
             QSqlQuery insert = database.exec(
-                QStringLiteral("INSERT INTO workbooks (path, size, mtime, status, worker) VALUES "
-                               "(?, 0, '', 'running', ?) RETURNING id"),
-                {QStringLiteral("/bench/%1-%2.xls").arg(QCoreApplication::applicationPid()).arg(w),
-                 worker});
+                QStringLiteral("INSERT INTO contents (sha256, size, format, status, worker) VALUES "
+                               "(?, 0, 'xls', 'running', ?) RETURNING id"),
+                {QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(w), worker});
             insert.next();
-            const scan::Claim claim{insert.value(0).toLongLong(), QString()};
+            const qint64 id = insert.value(0).toLongLong();
             insert.finish();
-            scan::storeResult(database, claim, worker, {QString(), protocol, lists, QString(), 0});
+            scan::storeResult(database, id, worker, {QString(), {}, protocol, lists, 0}, names);
         }
         const double seconds = clock.elapsed() / 1000.0;
         const double written = double(workbooks) * (rows + protocol.size());

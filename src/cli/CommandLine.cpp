@@ -66,11 +66,21 @@ const TextOption kDatabase{QLatin1String("--db"), &CommandLine::database,
 const TextOption kHtml{QLatin1String("--html"), &CommandLine::htmlFile,
                        QStringLiteral("die Datei")};
 
+// An option that takes no value.
+struct FlagOption {
+    QLatin1String name;
+    bool CommandLine::*field;
+};
+
+const FlagOption kQuick{QLatin1String("--quick"), &CommandLine::quickOnly};
+const FlagOption kWithoutNames{QLatin1String("--ohne-personen"), &CommandLine::withoutNames};
+
 // Which options a command takes; of the exclusive ones at most one may be given.
 struct CommandOptions {
     std::vector<NumberOption> numbers;
     std::vector<TextOption> texts;
     std::vector<QLatin1String> exclusive;
+    std::vector<FlagOption> flags = {};
 };
 
 // A number's value: a whole number from least to a million.
@@ -118,7 +128,20 @@ QString readOptions(const QStringList& arguments, const CommandOptions& options,
         }
         bool missing = false;
         bool known = false;
+        for (const FlagOption& option : options.flags) {
+            if (argument == option.name) {
+                if (given.contains(option.name))
+                    return QStringLiteral("%1 ist mehrfach angegeben.").arg(option.name);
+                given.insert(option.name);
+                result.*option.field = true;
+                known = true;
+            } else if (argument.startsWith(option.name + QLatin1Char('='))) {
+                return QStringLiteral("%1 nimmt keinen Wert.").arg(option.name);
+            }
+        }
         for (const NumberOption& option : options.numbers) {
+            if (known)
+                break;
             const std::optional<QString> text = optionValue(option.name, arguments, i, &missing);
             if (missing)
                 return QStringLiteral("Zu %1 fehlt die Zahl.").arg(option.name);
@@ -198,8 +221,9 @@ CommandLine parseInventory(const QStringList& arguments) {
 }
 
 CommandLine parseScan(const QStringList& arguments) {
-    CommandLine result = parseWithOptions(arguments, CommandLine::Mode::Scan,
-                                          {withLimits({kJobs, kTimeout}), {kDatabase}});
+    CommandLine result =
+        parseWithOptions(arguments, CommandLine::Mode::Scan,
+                         {withLimits({kJobs, kTimeout}), {kDatabase}, {}, {kQuick, kWithoutNames}});
     if (result.mode != CommandLine::Mode::Invalid && result.files.isEmpty())
         return invalid(
             QStringLiteral("scan braucht mindestens eine Arbeitsmappe oder einen Ordner."));

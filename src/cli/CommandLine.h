@@ -37,6 +37,8 @@ struct CommandLine {
     std::optional<qint64> jobs;           // scan: --jobs N (default: the number of cores)
     std::optional<qint64> timeoutSeconds; // scan, scan-worker: --timeout S for one workbook
     std::optional<qint64> workerSlot;     // scan-worker: --slot N, which of scan's workers
+    bool quickOnly = false;               // scan: --quick, the quick pass alone
+    bool withoutNames = false;            // scan: --ohne-personen, pseudonyms for people
     QString htmlFile;                     // report: --html FILE
     QString formula;                      // tokens: "-" for the text on standard input
     bool tree = false;                    // tokens: the "Token Tree" lines instead of JSON

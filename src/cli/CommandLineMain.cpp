@@ -60,6 +60,10 @@ scan::ScanSettings scanSettings(const CommandLine& commandLine) {
     settings.paths = commandLine.files;
     settings.jobs = int(commandLine.jobs.value_or(std::max(1, QThread::idealThreadCount())));
     settings.timeoutSeconds = int(commandLine.timeoutSeconds.value_or(kDefaultTimeout));
+    if (commandLine.maxFileMegabytes)
+        settings.maxFileBytes = *commandLine.maxFileMegabytes * 1024 * 1024;
+    settings.quickOnly = commandLine.quickOnly;
+    settings.withoutNames = commandLine.withoutNames;
     settings.workerProgram = QCoreApplication::applicationFilePath();
     settings.workerArguments =
         QStringList{QStringLiteral("scan-worker"), QStringLiteral("--timeout"),
@@ -111,8 +115,8 @@ int runCommandLine(const CommandLine& commandLine, QIODevice& in, QIODevice& out
         return scan::runScan(scanSettings(commandLine), err, progressOutput);
     case CommandLine::Mode::ScanWorker:
         return scan::runScanWorker(workerDatabaseOf(commandLine),
-                                   int(commandLine.timeoutSeconds.value_or(kDefaultTimeout)), out,
-                                   err);
+                                   int(commandLine.timeoutSeconds.value_or(kDefaultTimeout)), in,
+                                   out, err);
     case CommandLine::Mode::Report:
         return scan::runReport(databaseOf(commandLine), commandLine.htmlFile, err);
     case CommandLine::Mode::Diff: {

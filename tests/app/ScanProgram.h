@@ -64,7 +64,35 @@ inline void killTree(qint64 pid) {
         killTree(child);
 }
 
-// Copies of one workbook under names 01.xls, 02.xls, ...
+// count small workbooks of distinct contents, Klein01.xls, Klein02.xls, ... (each one formula,
+// its own value), for a fixture spec's "workbooks".
+inline QByteArray smallVariants(int count) {
+    QByteArray entries;
+    for (int i = 1; i <= count; ++i) {
+        entries += QStringLiteral("%1{\"file\": \"Klein%2.xls\", \"sheets\": [{\"name\": "
+                                  "\"Blatt\", \"cells\": {\"A1\": %3, \"A2\": \"=A1+1\"}}]}")
+                       .arg(i == 1 ? QString() : QStringLiteral(", "))
+                       .arg(i, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .toUtf8();
+    }
+    return entries;
+}
+
+// The variants copied into folder under names 01.xls, 02.xls, ...: as many workbooks to
+// inventory as files.
+inline bool variants(const QString& fixtures, const QString& folder, int count) {
+    QDir().mkpath(folder);
+    for (int i = 1; i <= count; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (!QFile::copy(QStringLiteral("%1/Klein%2.xls").arg(fixtures, number),
+                         QStringLiteral("%1/%2.xls").arg(folder, number)))
+            return false;
+    }
+    return true;
+}
+
+// Copies of one workbook under names 01.xls, 02.xls, ...: one content.
 inline bool copies(const QString& workbook, const QString& folder, int count) {
     QDir().mkpath(folder);
     for (int i = 1; i <= count; ++i) {

@@ -166,9 +166,15 @@ private slots:
         QCOMPARE(parsed.timeoutSeconds.value_or(-1), 90);
         QCOMPARE(parsed.engineMemoryMegabytes.value_or(-1), 500);
 
+        QVERIFY(!parsed.quickOnly && !parsed.withoutNames);
+
         parsed = parseCommandLine({"scan", "--db", "postgresql://h/inventar", "a.xls"});
         QCOMPARE(parsed.database, QString("postgresql://h/inventar"));
         QVERIFY(!parsed.jobs && !parsed.timeoutSeconds);
+
+        parsed = parseCommandLine({"scan", "--ohne-personen", "a", "--quick"});
+        QVERIFY(parsed.quickOnly && parsed.withoutNames);
+        QCOMPARE(parsed.files, QStringList{"a"});
 
         parsed = parseCommandLine({"scan-worker", "--db=x.sqlite", "--slot", "2", "--timeout=5"});
         QCOMPARE(parsed.mode, Mode::ScanWorker);
@@ -288,6 +294,12 @@ private slots:
                "fehlt /DATENBANK.";
         QTest::newRow("scan takes no csv")
             << QStringList{"scan", "--csv", "aus", "a"} << "Unbekannte Option „--csv“.";
+        QTest::newRow("a flag twice")
+            << QStringList{"scan", "--quick", "a", "--quick"} << "--quick ist mehrfach angegeben.";
+        QTest::newRow("a flag with a value") << QStringList{"scan", "--ohne-personen=ja", "a"}
+                                             << "--ohne-personen nimmt keinen Wert.";
+        QTest::newRow("quick is scan's")
+            << QStringList{"inventory", "--quick", "a.xls"} << "Unbekannte Option „--quick“.";
         QTest::newRow("a slot is for workers only")
             << QStringList{"scan", "--slot", "1", "a"} << "Unbekannte Option „--slot“.";
         QTest::newRow("workers take no files")
@@ -299,9 +311,8 @@ private slots:
             << "report nimmt keine Dateien; die Seite nennt --html DATEI.";
         QTest::newRow("diff with one file")
             << QStringList{"diff", "a.json"} << "diff vergleicht genau zwei Dateien: ALT NEU.";
-        QTest::newRow("diff with three files")
-            << QStringList{"diff", "a.json", "b.json", "c.json"}
-            << "diff vergleicht genau zwei Dateien: ALT NEU.";
+        QTest::newRow("diff with three files") << QStringList{"diff", "a.json", "b.json", "c.json"}
+                                               << "diff vergleicht genau zwei Dateien: ALT NEU.";
         QTest::newRow("diff with an empty file name")
             << QStringList{"diff", "a.json", ""} << "Ein Dateiname ist leer.";
         QTest::newRow("unknown diff option")

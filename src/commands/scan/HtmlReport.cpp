@@ -1,6 +1,7 @@
 #include "HtmlReport.h"
 
 #include "Overview.h"
+#include "ShareSections.h"
 #include "SvgBarChart.h"
 
 #include <algorithm>
@@ -151,7 +152,8 @@ QString table(const Overview& overview) {
 
 } // namespace
 
-QByteArray htmlReport(const Overview& overview, const QString& source, const QString& generated) {
+QByteArray htmlReport(const Overview& overview, const ShareFacts& share, const QString& source,
+                      const QString& generated) {
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
                        "<title>Mappenlupe – Inventar</title><style>") +
@@ -170,6 +172,7 @@ QByteArray htmlReport(const Overview& overview, const QString& source, const QSt
                                   QStringLiteral("mit Steuerelementen"),
                                   QStringLiteral("ohne Steuerelemente")));
     html += svgBarChart(QStringLiteral("Fehlgeschlagen nach Grund"), failureReasons(overview));
+    html += shareSections(overview, share);
     html += QStringLiteral(
                 "<h2>Arbeitsmappen</h2>\n<p>Ein Klick auf einen Spaltenkopf sortiert.</p>\n") +
             table(overview);

@@ -5,6 +5,8 @@
 #include "OutputFile.h"
 #include "Overview.h"
 #include "ScanDatabase.h"
+#include "ScanSchema.h"
+#include "ShareFacts.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -36,15 +38,18 @@ int runReport(const DatabaseTarget& target, const QString& htmlFile, QIODevice& 
         return kExitUsage;
     }
     Overview overview;
+    ShareFacts share;
     try {
         ScanDatabase database(target);
+        checkLayout(database);
         overview = readOverview(database);
+        share = readShareFacts(database);
     } catch (const DatabaseError& e) {
         say(err, e.message());
         return kExitUsage;
     }
     const QByteArray page =
-        htmlReport(overview, sourceName(target),
+        htmlReport(overview, share, sourceName(target),
                    QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     QString failure;
     if (!writeOutputFile(htmlFile, page, &failure)) {

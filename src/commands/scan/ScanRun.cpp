@@ -1,9 +1,14 @@
 #include "ScanRun.h"
 
 #include "ExitStatus.h"
+#include "Failures.h"
 #include "InterruptSignals.h"
+#include "Privacy.h"
+#include "QuickPass.h"
+#include "Registering.h"
 #include "ScanCounts.h"
 #include "ScanDatabase.h"
+#include "ScanHistory.h"
 #include "ScanQueue.h"
 #include "ScanSchema.h"
 #include "TerminalProgressDisplay.h"
@@ -23,6 +28,9 @@ namespace scan {
 
 namespace {
 
+// The progress line's title, in both passes.
+const QString kTitle = QStringLiteral("scan");
+
 void say(QIODevice& err, const QString& text) {
     err.write(QStringLiteral("mappenlupe: %1\n").arg(text).toUtf8());
 }
@@ -40,10 +48,11 @@ struct Worker {
 
 class Coordinator {
 public:
+    // names: what the workers get on their standard input (the real names behind pseudonyms).
     Coordinator(const ScanSettings& settings, ScanDatabase& database, ScanCounts& counts,
-                QIODevice& err, TerminalProgressDisplay& progress)
+                QIODevice& err, TerminalProgressDisplay& progress, const QByteArray& names)
         : m_settings(settings), m_database(database), m_counts(counts), m_err(err),
-          m_progress(progress) {}
+          m_progress(progress), m_names(names) {}
 
     // Runs the workers until the queue is empty or a signal came; answers whether an engine
     // could not be started.
@@ -91,6 +100,8 @@ private:
             return;
         }
         w->pid = process.processId();
+        process.write(m_names);
+        process.closeWriteChannel();
     }
 
     void read(Worker& worker) {
@@ -101,7 +112,7 @@ private:
                 worker.since.start();
             } else if (words.size() == 3 && words[0] == "finished") {
                 worker.claimed = 0;
-                ++(words[2] == "done" ? m_counts.done : m_counts.failed);
+                ++(words[2] == "done" ? m_counts.done : m_counts.deepFailed);
             }
         }
         showProgress();
@@ -126,8 +137,10 @@ private:
             try {
                 // A worker stopped by a signal gave its workbook back, or left it to the next run.
                 if (!m_stopping) {
-                    failClaim(m_database, worker.claimed, workerName(worker.pid), reason);
-                    ++m_counts.failed;
+                    failClaim(m_database, worker.claimed, workerName(worker.pid),
+                              failureCode(worker.timedOut ? Failure::Timeout : Failure::Engine),
+                              reason);
+                    ++m_counts.deepFailed;
                 }
             } catch (const DatabaseError& e) {
                 say(m_err, e.message());
@@ -135,7 +148,7 @@ private:
             worker.claimed = 0;
         }
         if (heldOne && !m_stopping && !m_noEngine && !InterruptSignals::received() &&
-            m_counts.done + m_counts.failed < m_counts.queued)
+            m_counts.done + m_counts.deepFailed < m_counts.queued)
             start(worker.slot);
         if (running() == 0)
             m_loop.quit();
@@ -162,7 +175,7 @@ private:
 
     void showProgress() {
         m_progress.setSubtitle(progressText(m_counts, m_clock.elapsed() / 1000.0));
-        m_progress.setDone(m_counts.done + m_counts.failed);
+        m_progress.setDone(m_counts.done + m_counts.deepFailed);
     }
 
     const ScanSettings& m_settings;
@@ -170,6 +183,7 @@ private:
     ScanCounts& m_counts;
     QIODevice& m_err;
     TerminalProgressDisplay& m_progress;
+    QByteArray m_names;
     std::vector<std::unique_ptr<Worker>> m_workers;
     QEventLoop m_loop;
     QElapsedTimer m_clock;
@@ -177,14 +191,42 @@ private:
     bool m_noEngine = false;
 };
 
-// How many of the workbooks found are failed in the database now.
-int failedNow(ScanDatabase& database, const QSet<qint64>& ids) {
-    QSqlQuery query =
-        database.exec(QStringLiteral("SELECT id FROM workbooks WHERE status = 'failed'"));
-    int failed = 0;
-    while (query.next())
-        failed += ids.contains(query.value(0).toLongLong()) ? 1 : 0;
-    return failed;
+// The lines a worker reads on its standard input: pseudonym TAB real name.
+QByteArray namesForWorkers(const Privacy& privacy, const std::vector<WorkbookFile>& files) {
+    QStringList paths;
+    for (const WorkbookFile& file : files)
+        paths << file.path;
+    QByteArray lines;
+    const QHash<QString, QString> names = privacy.namesBehind(paths);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        lines += it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n';
+    return lines;
+}
+
+// The quick pass over the files to read: their facts stored as they come, in batches. Answers
+// the seconds it took.
+double quickPass(const ScanSettings& settings, ScanDatabase& database, const Privacy& privacy,
+                 const std::vector<WorkbookFile>& files, qint64 scanId, ScanCounts& counts,
+                 TerminalProgressDisplay& progress) {
+    QStringList paths;
+    for (const WorkbookFile& file : files)
+        paths << file.path;
+    QElapsedTimer clock;
+    clock.start();
+    progress.start(kTitle, quickProgressText(counts, 0), counts.toRead);
+    runQuickPass(paths, settings.maxFileBytes, settings.jobs,
+                 [&](std::vector<QuickResult>&& batch, int done) {
+                     storeQuickResults(database, files, batch, privacy, scanId,
+                                       settings.maxFileBytes);
+                     for (const QuickResult& result : batch)
+                         counts.bytesRead += result.bytes;
+                     counts.read = done;
+                     progress.setSubtitle(quickProgressText(counts, clock.elapsed() / 1000.0));
+                     progress.setDone(done);
+                     return InterruptSignals::received() == 0;
+                 });
+    progress.end();
+    return clock.elapsed() / 1000.0;
 }
 
 } // namespace
@@ -200,33 +242,61 @@ int runScan(const ScanSettings& settings, QIODevice& err, QIODevice* progressOut
 
     ScanCounts counts;
     counts.total = int(found.files.size());
+    double quickSeconds = 0;
     int status = kExitOk;
     try {
         ScanDatabase database(settings.database);
         createSchema(database);
+        const Privacy privacy = openPrivacy(database, settings.withoutNames);
+        ScanRecord record;
+        record.id = beginScan(database, settings.quickOnly, settings.withoutNames);
         reclaimDeadLocalClaims(database);
-        const Registered registered = registerWorkbooks(database, found.files);
-        counts.unchanged = registered.unchanged;
-        counts.queued = claimable(
-            database, QDateTime::currentDateTimeUtc().addSecs(-qint64(settings.timeoutSeconds)));
 
+        const ScanPlan plan = planScan(database, found.files, privacy, record.id);
+        counts.unchanged = plan.unchanged;
+        counts.toRead = int(plan.toRead.size());
+        std::vector<WorkbookFile> toRead;
+        for (const qsizetype i : plan.toRead)
+            toRead.push_back(found.files[size_t(i)]);
         TerminalProgressDisplay progress(progressOutput);
-        const QString title = QStringLiteral("scan");
-        progress.start(title, QString(), counts.queued);
-        Coordinator coordinator(settings, database, counts, err, progress);
-        const bool noEngine = counts.queued > 0 && coordinator.run();
-        progress.end();
+        quickSeconds = quickPass(settings, database, privacy, toRead, record.id, counts, progress);
+        counts.contents = settleContents(database, record.id);
+
+        bool noEngine = false;
+        QElapsedTimer deepClock;
+        deepClock.start();
+        if (!settings.quickOnly && !InterruptSignals::received()) {
+            counts.queued = claimable(database, QDateTime::currentDateTimeUtc().addSecs(
+                                                    -qint64(settings.timeoutSeconds)));
+            progress.start(kTitle, QString(), counts.queued);
+            Coordinator coordinator(settings, database, counts, err, progress,
+                                    namesForWorkers(privacy, found.files));
+            noEngine = counts.queued > 0 && coordinator.run();
+            progress.end();
+        }
+        counts.failed = failedFiles(database, record.id);
         if (InterruptSignals::received())
             status = InterruptSignals::exitStatus();
         else if (noEngine)
             status = kExitNoEngine;
-        else if (failedNow(database, registered.ids) > 0)
+        else if (counts.failed > 0)
             status = kExitFileFailed;
+
+        record.files = counts.total;
+        record.filesRead = counts.read;
+        record.bytesRead = counts.bytesRead;
+        record.quickSeconds = quickSeconds;
+        record.contentsDone = counts.done;
+        record.contentsFailed = counts.deepFailed;
+        record.deepSeconds = settings.quickOnly ? 0 : deepClock.elapsed() / 1000.0;
+        record.seconds = clock.elapsed() / 1000.0;
+        finishScan(database, record);
     } catch (const DatabaseError& e) {
         say(err, e.message());
         status = kExitUsage;
     }
-    err.write((summaryText(counts, clock.elapsed() / 1000.0) + QLatin1Char('\n')).toUtf8());
+    err.write(
+        (summaryText(counts, quickSeconds, clock.elapsed() / 1000.0) + QLatin1Char('\n')).toUtf8());
     return status;
 }
 

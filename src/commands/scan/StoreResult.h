@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Failures.h"
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -7,23 +10,23 @@ struct ReportLists;
 
 namespace scan {
 
+class Privacy;
 class ScanDatabase;
-struct Claim;
 
-// What a worker read of one workbook.
+// What a worker read of one content.
 struct WorkbookResult {
-    QString error; // empty: done
+    QString error;                  // empty: done
+    std::optional<Failure> failure; // the class of a failure
     QStringList protocol;
     const ReportLists& lists;
-    QString sha256;
     double seconds = 0;
 };
 
-// Writes a claimed workbook's outcome in one transaction: its protocol, and for a workbook done
+// Writes a claimed content's outcome in one transaction: its protocol, and for a content done
 // its list rows (a failed one keeps none), replacing what an earlier run wrote; then its status.
-// Nothing is written, and false answered, when worker no longer holds the claim (it was taken
-// over after its timeout). Throws DatabaseError.
-bool storeResult(ScanDatabase& database, const Claim& claim, const QString& worker,
-                 const WorkbookResult& result);
+// Every text goes through privacy. Nothing is written, and false answered, when worker no longer
+// holds the claim (it was taken over after its timeout). Throws DatabaseError.
+bool storeResult(ScanDatabase& database, qint64 contentId, const QString& worker,
+                 const WorkbookResult& result, const Privacy& privacy);
 
 } // namespace scan

@@ -3,8 +3,11 @@
 #include "FormatCausedDifferences.h"
 
 #include <algorithm>
+#include <array>
+#include <pwd.h>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace scan {
@@ -21,8 +24,25 @@ bool isWorkbookName(const QString& name) {
     return diff::formatOfName(name) != diff::WorkbookFormat::Unknown && !isLockFile(name);
 }
 
+// Users' names by their numbers: a share has many files of few owners.
+QString ownerName(uint id) {
+    static QHash<uint, QString> names;
+    const auto known = names.constFind(id);
+    if (known != names.cend())
+        return *known;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::array<char, 4096> buffer;
+    const QString name = getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found
+                             ? QString::fromLocal8Bit(found->pw_name)
+                             : QString::number(id);
+    names.insert(id, name);
+    return name;
+}
+
 WorkbookFile fileOf(const QFileInfo& info) {
-    return {info.absoluteFilePath(), info.size(), mtimeText(info.lastModified())};
+    return {info.absoluteFilePath(), info.size(), mtimeText(info.lastModified()),
+            ownerName(info.ownerId())};
 }
 
 } // namespace

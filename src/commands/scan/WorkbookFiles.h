@@ -12,6 +12,7 @@ struct WorkbookFile {
     QString path; // absolute
     qint64 size = 0;
     QString mtime; // ISO 8601, UTC, milliseconds
+    QString owner; // the owner's user name, or the number when it has none
 };
 
 struct FoundWorkbooks {
